@@ -1,0 +1,12 @@
+# Every target of the project links vk_options: one place for the language
+# level, the warnings and the sanitizers.
+add_library(vk_options INTERFACE)
+target_compile_features(vk_options INTERFACE cxx_std_20)
+target_compile_options(vk_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(VK_WARNINGS_AS_ERRORS)
+  target_compile_options(vk_options INTERFACE -Werror)
+endif()
+if(VK_SANITIZE)
+  target_compile_options(vk_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(vk_options INTERFACE -fsanitize=address,undefined)
+endif()

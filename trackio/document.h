@@ -1,0 +1,268 @@
+// The in-memory track: every field that a ".vktrack" file carries, grouped by
+// the chunk that stores it. Lists are std::vector and their size is the
+// record count written to disk; nothing else keeps a second copy of a count.
+//
+// Singles are held as float and only ever copied, never computed on, so the
+// exact 32-bit pattern read (NaNs and denormals included) is the one written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vk {
+
+// A text as the file stores it: one byte per character, carried byte for byte.
+using Text = std::string;
+
+struct Vec3 {
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+};
+
+// Size field and child count of a chunk. Loaded as stored; the save overwrites
+// both with the computed size and the fixed child count of the saved tree.
+struct ChunkFrame {
+    std::int32_t ChunkSize = 0;
+    std::int32_t ChildCount = 0;
+};
+
+// ---- "TRCK", "INFO", "BEZR" ----------------------------------------------
+
+struct TrackRecord {
+    bool flag = false;
+    std::int32_t value1 = 0;  // 24-bit values, 0 … 16777215 after a load
+    std::int32_t value2 = 0;
+    std::int32_t value3 = 0;
+    std::int32_t value4 = 0;
+    Text text;
+};
+
+struct TrckChunk {
+    ChunkFrame frame;
+    std::int32_t trackHeader1 = 0;
+    std::vector<TrackRecord> trackRecords;
+    std::int32_t trackHeader2 = 0;
+    std::array<std::int32_t, 8> trackTrailers{};  // trackTrailer1 … trackTrailer8, 24-bit values
+};
+
+struct InfoChunk {
+    ChunkFrame frame;
+    Text infoText;
+};
+
+struct BezierRecord {
+    std::array<float, 10> values{};  // value1 … value10
+    bool flag1 = false;
+    bool flag2 = false;
+    bool flag3 = false;
+};
+
+struct BezrChunk {
+    ChunkFrame frame;
+    std::vector<BezierRecord> bezierRecords;
+};
+
+// ---- "SEGM" ----------------------------------------------------------------
+
+struct SegmentBlock1 {
+    float single1 = 0, single2 = 0, single3 = 0, single4 = 0;
+    bool flag1 = false;
+    float single5 = 0;
+    std::uint8_t byte1 = 0, byte2 = 0, byte3 = 0;
+    bool flag2 = false;
+    float single6 = 0, single7 = 0, single8 = 0;
+    bool flag3 = false;
+    float single9 = 0, single10 = 0, single11 = 0;
+};
+
+// Kinds 2 and 3 declare the same fields; their disk layouts differ.
+struct SegmentBlock2 {
+    float single1 = 0, single2 = 0, single3 = 0;
+    std::uint8_t byte1 = 0;
+    bool flag1 = false, flag2 = false;
+};
+using SegmentBlock3 = SegmentBlock2;
+
+struct SegmentBlock4 {
+    bool flag1 = false, flag2 = false;
+    float single1 = 0, single2 = 0, single3 = 0;
+    bool flag3 = false;
+    float single4 = 0, single5 = 0, single6 = 0, single7 = 0;
+    bool flag4 = false, flag5 = false;
+};
+
+struct SegmentRecord {
+    std::int32_t kind = 0;  // 1…4 select a block, 0 a bare block length, others nothing
+    std::int32_t value1 = 0, value2 = 0, value3 = 0;  // 24-bit values
+    bool flag1 = false, flag2 = false;
+    SegmentBlock1 block1;  // only the block that `kind` selects is read and written
+    SegmentBlock2 block2;
+    SegmentBlock3 block3;
+    SegmentBlock4 block4;
+};
+
+struct SegmChunk {
+    ChunkFrame frame;
+    bool segmentFlag = false;
+    std::vector<SegmentRecord> segmentRecords;
+};
+
+// ---- "SUPP", "FUND", "RASC", "FREN", "TUBE", "CATW" ------------------------
+
+struct Foundation {
+    Vec3 position;
+    bool flagA = false;
+    float valueA = 0;
+    bool flagB = false;
+    float valueB = 0;
+};
+
+struct FreeNode {
+    Vec3 position;
+};
+
+// kind 1: `index` names a Foundation; kind 2: a FreeNode; other kinds name no node.
+struct TubeEnd {
+    std::int32_t kind = 0;
+    std::int32_t index = 0;
+    std::int32_t extra = 0;  // carried with the end, never interpreted
+};
+
+struct SupportTube {
+    TubeEnd end1;
+    TubeEnd end2;
+    std::int32_t tubeType = 0;
+    std::int32_t auxInt = 0;
+    float auxSingle = 0;
+};
+
+struct RascEntry {
+    std::int32_t intValue = 0;
+    float singleValue = 0;
+};
+
+// `entryCount` is carried as stored, even when 0 or negative; `entries` then is
+// empty. Otherwise `entries` holds exactly `entryCount` entries.
+struct RascRecord {
+    std::int32_t entryCount = 0;
+    std::vector<RascEntry> entries;
+};
+
+// `reservedLength` zero bytes follow the record on disk when it is positive.
+struct CatwRecord {
+    std::int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0;
+    std::int32_t reservedLength = 0;
+};
+
+struct SuppChunk {
+    ChunkFrame frame;
+};
+
+struct FundChunk {
+    ChunkFrame frame;
+    std::vector<Foundation> foundations;
+};
+
+struct RascChunk {
+    ChunkFrame frame;
+    std::vector<RascRecord> rascRecords;
+};
+
+struct FrenChunk {
+    ChunkFrame frame;
+    std::vector<FreeNode> freeNodes;
+};
+
+struct TubeChunk {
+    ChunkFrame frame;
+    std::vector<SupportTube> tubes;
+};
+
+struct CatwChunk {
+    ChunkFrame frame;
+    std::vector<CatwRecord> catwRecords;
+};
+
+// ---- "SCEN", "SCOB", "TERA", "ENVC" ----------------------------------------
+
+struct ScenRecord {
+    Vec3 vector;
+    float realValue = 0;
+    std::int32_t intValue = 0;
+};
+
+struct ScobRecord {
+    Text text1;
+    Text text2;
+    Vec3 row1, row2, row3, column4, vector5;
+};
+
+struct TeraBlock {
+    bool present = false;  // not on disk: whether the loaded file had a "TERA" chunk
+    std::int32_t columnCount = 0;
+    std::int32_t rowCount = 0;
+    float real1 = 0, real2 = 0;
+    Text text1;
+    float real3 = 0;
+    Text text2;
+    float real4 = 0;
+    Text text3;
+    float real5 = 0;
+    std::uint8_t rawByte = 0;
+    bool flag = false;
+    // columnCount × rowCount singles, row by row: cell (column c, row r) is
+    // cells[r * columnCount + c], the order in which the file stores them.
+    std::vector<float> cells;
+};
+
+struct EnvcBlock {
+    Text text1;
+    Text text2;
+};
+
+struct ScenChunk {
+    ChunkFrame frame;
+    std::vector<ScenRecord> scenRecords;
+};
+
+struct ScobChunk {
+    ChunkFrame frame;
+    std::vector<ScobRecord> scobRecords;
+};
+
+struct TeraChunk {
+    ChunkFrame frame;
+    TeraBlock terrain;
+};
+
+struct EnvcChunk {
+    ChunkFrame frame;
+    EnvcBlock environment;
+};
+
+// ---- The whole track -------------------------------------------------------
+
+struct TrackDocument {
+    std::int32_t headerSize = 0;     // the header's size field
+    std::int32_t topLevelCount = 0;  // the header's count of top-level chunks
+
+    TrckChunk trck;
+    InfoChunk info;
+    BezrChunk bezr;
+    SegmChunk segm;
+    SuppChunk supp;
+    FundChunk fund;
+    RascChunk rasc;
+    FrenChunk fren;
+    TubeChunk tube;
+    CatwChunk catw;
+    ScenChunk scen;
+    ScobChunk scob;
+    TeraChunk tera;
+    EnvcChunk envc;
+};
+
+}  // namespace vk
