@@ -1,0 +1,98 @@
+#include "cli/optimize_command.h"
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/count_format.h"
+#include "cli/exit_codes.h"
+#include "cli/track_steps.h"
+#include "optimizer/optimizer.h"
+
+namespace vk {
+
+namespace {
+
+// The window runs the optimizer only on a track with at least this many tubes.
+constexpr std::size_t kFewestTubesForARun = 3;
+
+std::int64_t SupportCount(const TrackDocument& doc) {
+    return static_cast<std::int64_t>(doc.tube.tubes.size());
+}
+
+template <class Number>
+void AppendNumber(std::string& line, Number value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, result.ptr);
+}
+
+// One line per merge; tube numbers are positions in the list at the start of
+// that run. The angle is written with the fewest digits that read back as the
+// same double.
+void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::ostream& out) {
+    std::string line;
+    for (const MergeEvent& merge : merges) {
+        line.clear();
+        AppendNumber(line, run);
+        line += ' ';
+        AppendNumber(line, merge.node);
+        line += ' ';
+        AppendNumber(line, merge.survivor);
+        line += ' ';
+        AppendNumber(line, merge.absorbed);
+        line += ' ';
+        AppendNumber(line, merge.angle);
+        line += '\n';
+        out << line;
+    }
+}
+
+}  // namespace
+
+int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
+                const std::locale& numbers) {
+    TrackDocument doc;
+    if (!LoadTrackForCommand(doc, args.input, err)) {
+        return kExitTrackFailure;
+    }
+
+    std::int32_t runs = 0;
+    if (doc.tube.tubes.size() >= kFewestTubesForARun) {
+        out << "Original Track had " << FormatSupportCount(SupportCount(doc), numbers)
+            << " Supports\n";
+        if (args.report) {
+            out << "run node survivor absorbed angle\n";
+        }
+        std::vector<MergeEvent> merges;
+        bool removedSome = false;
+        do {
+            const std::size_t before = doc.tube.tubes.size();
+            merges.clear();
+            {
+                const SlowStepNote note(err, "optimizer run " + std::to_string(runs + 1));
+                OptimizeSupports(doc, args.report ? &merges : nullptr);
+            }
+            ++runs;
+            WriteMerges(runs, merges, out);
+            removedSome = doc.tube.tubes.size() < before;
+        } while (args.untilStable && removedSome &&
+                 doc.tube.tubes.size() >= kFewestTubesForARun);
+    }
+    out << "Optimized Track has " << FormatSupportCount(SupportCount(doc), numbers)
+        << " Supports\n";
+    if (args.untilStable) {
+        out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
+    }
+
+    if (!SaveTrackForCommand(doc, args.output, err)) {
+        return kExitTrackFailure;
+    }
+    ReportSavedFile(args.output, out);
+    return kExitSuccess;
+}
+
+}  // namespace vk

@@ -1,0 +1,70 @@
+#include "cli/track_steps.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace vk {
+
+namespace {
+
+void WriteFailure(std::ostream& err, const char* headline, const std::string& name,
+                  const TrackResult& result) {
+    err << headline << '\n' << name << ": "
+        << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
+}
+
+}  // namespace
+
+bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
+                         std::vector<ChunkVisit>* walk) {
+    const SlowStepNote note(err, "loading " + name);
+    const TrackResult result = LoadTrackFile(doc, name, walk);
+    if (!result) {
+        WriteFailure(err, "Error Loading Track File!", name, result);
+        return false;
+    }
+    return true;
+}
+
+bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err) {
+    const std::string target = SavedTrackFileName(name);
+    const SlowStepNote note(err, "saving " + target);
+    const TrackResult result = SaveTrackFile(doc, name);
+    if (!result) {
+        WriteFailure(err, "Error Saving Track File!", target, result);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size);
+}
+
+void ReportSavedFile(const std::string& name, std::ostream& out) {
+    const std::string target = SavedTrackFileName(name);
+    out << "Saved " << target;
+    if (const auto size = FileSizeOnDisk(target)) {
+        out << " (" << *size << " bytes)";
+    }
+    out << '\n';
+}
+
+SlowStepNote::SlowStepNote(std::ostream& err, std::string what)
+    : err_(err), what_(std::move(what)), start_(std::chrono::steady_clock::now()) {}
+
+SlowStepNote::~SlowStepNote() {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+    if (took.count() > 1.0) {
+        const auto tenths = static_cast<long long>(took.count() * 10.0 + 0.5);
+        err_ << "strutwise: " << what_ << " took " << tenths / 10 << '.' << tenths % 10 << " s\n";
+    }
+}
+
+}  // namespace vk

@@ -1,0 +1,50 @@
+// Loading and saving a track for a command, with the window's messages on
+// failure ("Error Loading Track File!", "Error Saving Track File!") followed by
+// the file name and the precise reason, and a note on `err` when a step took
+// long enough for the user to wonder.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "trackio/document.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+
+// Loads `name` into `doc` exactly as the window does. On failure writes the
+// message to `err` and returns false.
+bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
+                         std::vector<ChunkVisit>* walk = nullptr);
+
+// Saves `doc` as the window does; the file written is SavedTrackFileName(name).
+// On failure writes the message to `err` and returns false; the target file is
+// then as it was before.
+bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err);
+
+// The size of a file on disk, or nothing when it cannot be read.
+std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name);
+
+// Writes "Saved NAME (N bytes)" for the file that SaveTrackForCommand wrote.
+void ReportSavedFile(const std::string& name, std::ostream& out);
+
+// Measures one step of a command; when it took over a second, a short line on
+// `err` says so, so that work on a large track does not look stuck.
+class SlowStepNote {
+public:
+    SlowStepNote(std::ostream& err, std::string what);
+    ~SlowStepNote();
+    SlowStepNote(const SlowStepNote&) = delete;
+    SlowStepNote& operator=(const SlowStepNote&) = delete;
+
+private:
+    std::ostream& err_;
+    std::string what_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace vk

@@ -1,0 +1,113 @@
+// Shared helpers of the command line tests: a scratch folder per test, running
+// the real `strutwise` binary with captured output, and small file utilities.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/track_generator.h"
+#include "trackio/track_file.h"
+
+namespace vk::testing {
+
+struct RunResult {
+    int exitCode = -1;  // -1 when the process did not exit normally (a crash)
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+inline bool LocaleInstalled(const char* name) {
+    try {
+        std::locale probe(name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A fresh folder for one test, removed afterwards.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("strutwise-cli-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                   "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // Runs the binary with `args`; `environment` is prefixed as NAME=value
+    // assignments (e.g. "LC_ALL=C"). LANG and LC_* are cleared first so that
+    // the caller's environment cannot change the output.
+    RunResult Run(const std::vector<std::string>& args, const std::string& environment = "") const {
+        const std::string outFile = Path("stdout.txt");
+        const std::string errFile = Path("stderr.txt");
+        std::string command = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_NUMERIC " + environment +
+                              " " + ShellQuote(STRUTWISE_BINARY);
+        for (const std::string& arg : args) {
+            command += " " + ShellQuote(arg);
+        }
+        command += " >" + ShellQuote(outFile) + " 2>" + ShellQuote(errFile);
+        const int status = std::system(command.c_str());
+        RunResult result;
+        if (status != -1 && WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        }
+        result.out = ReadFileBytes(outFile);
+        result.err = ReadFileBytes(errFile);
+        std::filesystem::remove(outFile);
+        std::filesystem::remove(errFile);
+        return result;
+    }
+
+    // A generated track saved under `name` in the test folder; returns its path.
+    std::string SaveGenerated(const std::string& name, const GeneratorOptions& options = {}) const {
+        TrackDocument doc = GenerateTrack(options);
+        const std::string path = Path(name);
+        EXPECT_TRUE(SaveTrackFile(doc, path).ok());
+        return path;
+    }
+
+    static TrackDocument Load(const std::string& path) {
+        TrackDocument doc;
+        EXPECT_TRUE(LoadTrackFile(doc, path).ok()) << path;
+        return doc;
+    }
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace vk::testing

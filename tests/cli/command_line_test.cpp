@@ -1,0 +1,100 @@
+// Parsing: usage errors exit 2 with the message on stderr and nothing on
+// stdout; --help on every level and --version exit 0.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli_test_support.h"
+
+namespace vk::testing {
+namespace {
+
+RunResult RunInProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), "strutwise");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult result;
+    result.exitCode = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+TEST(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"resave"},
+        {"resave", "in.vktrack"},
+        {"resave", "in.vktrack", "-o"},
+        {"resave", "a.vktrack", "b.vktrack", "-o", "out"},
+        {"info", "in.vktrack", "--yaml"},
+        {"optimize", "in.vktrack"},
+        {"generate"},
+        {"generate", "-o", "out", "--columns", "0"},
+        {"generate", "-o", "out", "--columns", "many"},
+        {"generate", "-o", "out", "--seed", "-1"},
+        {"generate", "-o", "out", "--terrain-size", "64"},
+        {"generate", "-o", "out", "--terrain-size", "0x5"},
+        {"generate", "-o", "out", "--terrain-size", "5x-5"},
+        {"generate", "-o", "out", "--terrain-size", "5x99999"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& arg : args) {
+            shown += " " + arg;
+        }
+        SCOPED_TRACE("strutwise" + shown);
+        const RunResult run = RunInProcess(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+}
+
+TEST(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"}, {"-h"}, {"resave", "--help"}, {"info", "--help"},
+        {"optimize", "--help"}, {"generate", "-h"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const RunResult run = RunInProcess(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(args.size() == 1 ? "optimize" : args[0]), std::string::npos);
+    }
+    const RunResult optimizeHelp = RunInProcess({"optimize", "--help"});
+    for (const char* option : {"--output", "--until-stable", "--report"}) {
+        EXPECT_NE(optimizeHelp.out.find(option), std::string::npos) << option;
+    }
+
+    const RunResult version = RunInProcess({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("strutwise ", 0), 0U) << version.out;
+}
+
+using CommandLineBinary = CliTest;
+
+TEST_F(CommandLineBinary, ExitCodesAndStreamsOfTheRealProcess) {
+    const RunResult usage = Run({"resave", Path("in.vktrack")});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.out, "");
+    EXPECT_NE(usage.err.find("--output"), std::string::npos) << usage.err;
+
+    const RunResult help = Run({"generate", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find("--terrain-size"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace vk::testing

@@ -1,0 +1,131 @@
+// `strutwise info`, table and JSON, on tracks made by `strutwise generate`.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "json_check.h"
+
+namespace vk::testing {
+namespace {
+
+using InfoTest = CliTest;
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The line of the table's "Records" part for `label`, e.g. "  tubes    1234".
+std::string RecordLine(const std::string& label, const std::string& value) {
+    std::string line = "  " + label;
+    line.resize(22, ' ');
+    return line + std::string(12 - value.size(), ' ') + value + "\n";
+}
+
+const char* const kSavedTreeWithTerrain[] = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP",
+                                             "FUND", "RASC", "FREN", "TUBE", "CATW",
+                                             "SCEN", "SCOB", "TERA", "ENVC"};
+
+TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
+    const RunResult generated = Run({"generate", "-o", Path("gen"), "--seed", "7", "--columns",
+                                     "3", "--terrain-size", "5x4"});
+    ASSERT_EQ(generated.exitCode, 0) << generated.err;
+    const std::string track = Path("gen.vktrack");
+    const TrackDocument doc = Load(track);
+
+    const RunResult table = Run({"info", track});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.err, "");
+    std::size_t at = 0;
+    for (const char* tag : kSavedTreeWithTerrain) {
+        at = table.out.find("\n  " + std::string(tag) + " ", at);
+        ASSERT_NE(at, std::string::npos) << tag << " missing or out of order:\n" << table.out;
+    }
+    EXPECT_EQ(Occurrences(table.out, "  known\n"), 14U);
+    EXPECT_NE(table.out.find("\n  TRCK              32"), std::string::npos) << table.out;
+    const struct {
+        const char* label;
+        std::size_t count;
+    } lists[] = {
+        {"track records", doc.trck.trackRecords.size()},
+        {"bezier records", doc.bezr.bezierRecords.size()},
+        {"segment records", doc.segm.segmentRecords.size()},
+        {"foundations", doc.fund.foundations.size()},
+        {"rasc records", doc.rasc.rascRecords.size()},
+        {"free nodes", doc.fren.freeNodes.size()},
+        {"tubes", doc.tube.tubes.size()},
+        {"catw records", doc.catw.catwRecords.size()},
+        {"scenery records", doc.scen.scenRecords.size()},
+        {"scenery objects", doc.scob.scobRecords.size()},
+    };
+    for (const auto& list : lists) {
+        EXPECT_NE(table.out.find(RecordLine(list.label, std::to_string(list.count))),
+                  std::string::npos)
+            << list.label << "\n" << table.out;
+    }
+    EXPECT_NE(table.out.find(RecordLine("terrain", "5 x 4")), std::string::npos) << table.out;
+
+    const RunResult json = Run({"info", track, "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(IsValidJson(json.out)) << json.out;
+    EXPECT_EQ(Occurrences(json.out, "\"known\": true"), 14U);
+    EXPECT_NE(json.out.find(R"({"tag": "TRCK", "offset": 32, )"), std::string::npos);
+    EXPECT_NE(json.out.find("\"tubes\": " + std::to_string(doc.tube.tubes.size()) + ",\n"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"freeNodes\": " + std::to_string(doc.fren.freeNodes.size()) + ",\n"),
+              std::string::npos);
+    EXPECT_NE(json.out.find(R"("terrain": {"columns": 5, "rows": 4})"), std::string::npos);
+    EXPECT_NE(json.out.find("\"fileSize\": " + std::to_string(ReadFileBytes(track).size()) + ",\n"),
+              std::string::npos);
+}
+
+TEST_F(InfoTest, UnknownChunkIsListedAsSkippedWithItsOddTagEscaped) {
+    GeneratorOptions options;
+    options.columns = 2;
+    std::string bytes = ReadFileBytes(SaveGenerated("plain.vktrack", options));
+    // One more top-level chunk: a tag of awkward bytes, size 0, and the four
+    // bytes that the skip passes over after the size field.
+    ASSERT_GE(bytes.size(), 32U);
+    ASSERT_EQ(bytes.substr(28, 4), std::string("\0\0\0\3", 4));
+    bytes[31] = '\4';
+    bytes += std::string("\"\\\x01\xE9", 4) + std::string(8, '\0');
+    WriteFileBytes(Path("odd.vktrack"), bytes);
+
+    const RunResult table = Run({"info", Path("odd.vktrack")});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("\n  \"\\x5c\\x01\\x"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("-  skipped\n"), std::string::npos) << table.out;
+
+    const RunResult json = Run({"info", Path("odd.vktrack"), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(IsValidJson(json.out)) << json.out;
+    EXPECT_NE(json.out.find(R"({"tag": "\"\\\u0001)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("storedSize": 0, "childCount": null, "known": false})"),
+              std::string::npos)
+        << json.out;
+}
+
+TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"info", Path("missing.vktrack")};
+        if (json) {
+            args.emplace_back("--json");
+        }
+        const RunResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("Error Loading Track File!\n" + Path("missing.vktrack") + ": ", 0),
+                  0U)
+            << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace vk::testing

@@ -1,0 +1,204 @@
+// `strutwise optimize`: the window's two report lines in the user's locale,
+// --until-stable, --report, the rule for tracks with fewer than 3 tubes, and
+// that the file written is exactly the optimized document.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "optimizer/optimizer.h"
+
+namespace vk::testing {
+namespace {
+
+class OptimizeTest : public CliTest {
+protected:
+    // A generated track with more than a thousand tubes, so that grouping shows.
+    void SetUp() override {
+        CliTest::SetUp();
+        GeneratorOptions options;
+        options.seed = 11;
+        options.columns = kColumns;
+        input_ = SaveGenerated("in.vktrack", options);
+        original_ = Load(input_);
+        ASSERT_GE(original_.tube.tubes.size(), 1000U);
+    }
+
+    // The bytes that `runs` optimizer runs followed by a save give.
+    std::string OptimizedBytes(int runs) {
+        TrackDocument doc = original_;
+        for (int i = 0; i < runs; ++i) {
+            OptimizeSupports(doc);
+        }
+        const std::string path = Path("expected.vktrack");
+        EXPECT_TRUE(SaveTrackFile(doc, path).ok());
+        std::string bytes = ReadFileBytes(path);
+        std::filesystem::remove(path);
+        return bytes;
+    }
+
+    static constexpr std::int32_t kColumns = 120;
+    std::string input_;
+    TrackDocument original_;
+};
+
+// Digits with `separator` between groups of three, or plain when it is 0.
+std::string Grouped(std::size_t count, char separator) {
+    std::string digits = std::to_string(count);
+    if (separator == 0) {
+        return digits;
+    }
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, separator);
+    }
+    return digits;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(OptimizeTest, ReportLinesGroupThousandsAsTheLocaleDoes) {
+    const std::string expected = OptimizedBytes(1);
+    TrackDocument once = original_;
+    OptimizeSupports(once);
+    const std::size_t before = original_.tube.tubes.size();
+    const std::size_t after = once.tube.tubes.size();
+    ASSERT_LT(after, before);
+
+    const struct {
+        const char* environment;
+        const char* locale;  // must be installed for the case to run
+        char separator;
+    } cases[] = {
+        {"LC_ALL=C", nullptr, 0},
+        {"LC_ALL=no_SUCH.UTF-8", nullptr, 0},  // an invalid locale falls back to "C"
+        {"LC_ALL=en_US.UTF-8", "en_US.UTF-8", ','},
+        {"LC_ALL=de_DE.UTF-8", "de_DE.UTF-8", '.'},
+        {"LANG=de_DE.UTF-8", "de_DE.UTF-8", '.'},
+    };
+    for (const auto& c : cases) {
+        if (c.locale != nullptr && !LocaleInstalled(c.locale)) {
+            continue;
+        }
+        SCOPED_TRACE(c.environment);
+        const RunResult run = Run({"optimize", input_, "-o", Path("out.vktrack")}, c.environment);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "Original Track had " + Grouped(before, c.separator) +
+                               " Supports\nOptimized Track has " + Grouped(after, c.separator) +
+                               " Supports\nSaved " + Path("out.vktrack") + " (" +
+                               std::to_string(expected.size()) + " bytes)\n");
+        EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), expected);
+    }
+}
+
+TEST_F(OptimizeTest, UntilStableRepeatsRunsUntilOneRemovesNothing) {
+    const RunResult run =
+        Run({"optimize", input_, "-o", Path("stable.vktrack"), "--until-stable"}, "LC_ALL=C");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4U) << run.out;
+    int runs = 0;
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "Stable after %d runs", &runs), 1) << lines[2];
+    // The generator numbers some free nodes against a column's direction, so
+    // a single run cannot collapse every column.
+    EXPECT_GE(runs, 3);
+
+    // The last run removed nothing, the one before it did.
+    EXPECT_EQ(ReadFileBytes(Path("stable.vktrack")), OptimizedBytes(runs));
+    EXPECT_EQ(OptimizedBytes(runs - 1), OptimizedBytes(runs));
+    EXPECT_NE(OptimizedBytes(runs - 2), OptimizedBytes(runs - 1));
+
+    const RunResult again =
+        Run({"optimize", Path("stable.vktrack"), "-o", Path("again.vktrack")}, "LC_ALL=C");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::vector<std::string> againLines = Lines(again.out);
+    ASSERT_EQ(againLines.size(), 3U) << again.out;
+    EXPECT_EQ(againLines[0].substr(std::string("Original Track had").size()),
+              againLines[1].substr(std::string("Optimized Track has").size()));
+    EXPECT_EQ(lines[1], againLines[1]);
+}
+
+TEST_F(OptimizeTest, ReportListsEveryMergeOfEveryRun) {
+    TrackDocument stable = original_;
+    const RunResult run = Run({"optimize", input_, "-o", Path("out.vktrack"), "--until-stable",
+                               "--report"},
+                              "LC_ALL=C");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(lines[1], "run node survivor absorbed angle");
+
+    // Replay the runs in-process and compare every row with what the run reported.
+    std::size_t row = 2;
+    for (int number = 1;; ++number) {
+        std::vector<MergeEvent> merges;
+        OptimizeSupports(stable, &merges);
+        for (const MergeEvent& merge : merges) {
+            ASSERT_LT(row, lines.size());
+            std::istringstream fields(lines[row++]);
+            int reportedRun = 0;
+            MergeEvent reported{};
+            fields >> reportedRun >> reported.node >> reported.survivor >> reported.absorbed >>
+                reported.angle;
+            ASSERT_TRUE(fields && fields.eof()) << lines[row - 1];
+            EXPECT_EQ(reportedRun, number);
+            EXPECT_EQ(reported.node, merge.node);
+            EXPECT_EQ(reported.survivor, merge.survivor);
+            EXPECT_EQ(reported.absorbed, merge.absorbed);
+            EXPECT_EQ(reported.angle, merge.angle) << "the angle must read back exactly";
+            EXPECT_GT(reported.angle, 3.13159265358979);
+        }
+        if (merges.empty()) {
+            break;
+        }
+    }
+    ASSERT_EQ(lines.size(), row + 3) << "rows beyond the merges made";
+    EXPECT_EQ(lines[row], "Optimized Track has " + std::to_string(stable.tube.tubes.size()) +
+                              " Supports");
+}
+
+TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
+    // Two tubes that a run would merge: the first pair merged in the big track.
+    std::vector<MergeEvent> merges;
+    TrackDocument probe = original_;
+    OptimizeSupports(probe, &merges);
+    ASSERT_FALSE(merges.empty());
+    const std::vector<SupportTube> pair = {original_.tube.tubes[merges[0].survivor],
+                                           original_.tube.tubes[merges[0].absorbed]};
+    TrackDocument mergeable = original_;
+    mergeable.tube.tubes = pair;
+    OptimizeSupports(mergeable);
+    ASSERT_EQ(mergeable.tube.tubes.size(), 1U) << "the pair should merge if a run happened";
+
+    for (const std::size_t tubes : {std::size_t{0}, std::size_t{2}}) {
+        SCOPED_TRACE(tubes);
+        TrackDocument doc = original_;
+        doc.tube.tubes.assign(pair.begin(), pair.begin() + static_cast<std::ptrdiff_t>(tubes));
+        ASSERT_TRUE(SaveTrackFile(doc, Path("few.vktrack")).ok());
+
+        const RunResult run = Run({"optimize", Path("few.vktrack"), "-o", Path("out.vktrack"),
+                                   "--until-stable", "--report"},
+                                  "LC_ALL=C");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 3U) << run.out;
+        EXPECT_EQ(lines[0], "Optimized Track has " + std::to_string(tubes) + " Supports");
+        EXPECT_EQ(lines[1], "Stable after 0 runs");
+        EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), ReadFileBytes(Path("few.vktrack")));
+    }
+}
+
+}  // namespace
+}  // namespace vk::testing

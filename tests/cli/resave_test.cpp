@@ -1,0 +1,88 @@
+// `strutwise resave` (and the load/save failure handling that every command
+// shares), run as the real binary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli_test_support.h"
+
+namespace vk::testing {
+namespace {
+
+using ResaveTest = CliTest;
+
+TEST_F(ResaveTest, ResaveOfASavedTrackGivesTheSameBytesUnderTheExtendedName) {
+    GeneratorOptions options;
+    options.columns = 6;
+    options.terrain = true;
+    options.terrainColumns = 5;
+    options.terrainRows = 3;
+    const std::string input = SaveGenerated("in.vktrack", options);
+
+    const RunResult run = Run({"resave", input, "-o", Path("out")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string original = ReadFileBytes(input);
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), original);
+    EXPECT_EQ(run.out,
+              "Saved " + Path("out.vktrack") + " (" + std::to_string(original.size()) + " bytes)\n");
+}
+
+TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {
+    const std::string valid = ReadFileBytes(SaveGenerated("valid.vktrack"));
+    WriteFileBytes(Path("track.txt"), valid);
+    WriteFileBytes(Path("magic.vktrack"), "XXXX" + valid.substr(4));
+    WriteFileBytes(Path("cut.vktrack"), valid.substr(0, valid.size() / 2));
+    const std::string kept = "an existing file that a failed command must leave alone";
+
+    for (const char* input : {"missing.vktrack", "track.txt", "magic.vktrack", "cut.vktrack"}) {
+        SCOPED_TRACE(input);
+        for (const char* command : {"resave", "optimize"}) {
+            SCOPED_TRACE(command);
+            WriteFileBytes(Path("kept.vktrack"), kept);
+
+            const RunResult intoExisting = Run({command, Path(input), "-o", Path("kept.vktrack")});
+            const RunResult intoNew = Run({command, Path(input), "-o", Path("new.vktrack")});
+
+            for (const RunResult& run : {intoExisting, intoNew}) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.out, "");
+                const std::string headline = "Error Loading Track File!\n" + Path(input) + ": ";
+                EXPECT_EQ(run.err.substr(0, headline.size()), headline) << run.err;
+                EXPECT_GT(run.err.size(), headline.size() + 1) << "the reason is missing";
+            }
+            EXPECT_EQ(ReadFileBytes(Path("kept.vktrack")), kept);
+            EXPECT_FALSE(std::filesystem::exists(Path("new.vktrack")));
+        }
+    }
+}
+
+TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
+    const std::string input = SaveGenerated("in.vktrack");
+
+    const RunResult noFolder = Run({"resave", input, "-o", Path("no-such-folder/out")});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_EQ(noFolder.out, "");
+    const std::string headline =
+        "Error Saving Track File!\n" + Path("no-such-folder/out.vktrack") + ": ";
+    EXPECT_EQ(noFolder.err.substr(0, headline.size()), headline) << noFolder.err;
+
+    // A target that cannot be replaced: a folder with the target's name.
+    std::filesystem::create_directory(Path("occupied.vktrack"));
+    WriteFileBytes(Path("occupied.vktrack/inside"), "still here");
+    const RunResult occupied = Run({"resave", input, "-o", Path("occupied.vktrack")});
+    EXPECT_EQ(occupied.exitCode, 1);
+    EXPECT_NE(occupied.err.find("Error Saving Track File!"), std::string::npos) << occupied.err;
+    EXPECT_EQ(ReadFileBytes(Path("occupied.vktrack/inside")), "still here");
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "in.vktrack" || name == "occupied.vktrack")
+            << "left behind: " << name;
+    }
+}
+
+}  // namespace
+}  // namespace vk::testing
