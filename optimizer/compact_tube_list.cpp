@@ -1,0 +1,24 @@
+// Compacting the tube list after the merges of a run.
+#include "optimizer/compact_tube_list.h"
+
+#include <cstddef>
+
+namespace vk {
+
+void CompactTubeList(TrackDocument& doc, const OptimizerRun& run) {
+    std::vector<SupportTube>& tubes = doc.tube.tubes;
+    // Survivors move only towards the front, so one forward pass in place
+    // keeps their order without a scratch copy of the list.
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < tubes.size(); ++t) {
+        if (run.tubeRemoved[t] == 0) {
+            if (kept != t) {
+                tubes[kept] = tubes[t];
+            }
+            ++kept;
+        }
+    }
+    tubes.resize(kept);
+}
+
+}  // namespace vk

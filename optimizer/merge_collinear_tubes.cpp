@@ -1,0 +1,141 @@
+// The merging step of a run: pairs at each free node, the end pairing, the
+// angle test, the rewrite of the surviving tube and the repair of the index.
+#include "optimizer/merge_collinear_tubes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "optimizer/tube_geometry.h"
+
+namespace vk {
+
+namespace {
+
+bool EndsMeet(const TubeEnd& a, const TubeEnd& b) {
+    return a.kind == b.kind && a.index == b.index;
+}
+
+// How two tubes meet: which end of each sits on the shared node. The other end
+// of the survivor is kept; its meeting end is replaced by the absorbed tube's
+// far end.
+struct Pairing {
+    std::int16_t survivorEnd;  // 1 or 2: the survivor's meeting end, rewritten on a merge
+    std::int16_t absorbedEnd;  // 1 or 2: the absorbed tube's meeting end
+};
+
+// The four ways two tubes can meet, tried in this order; only the first that
+// matches is used, even when its angle test then fails.
+constexpr std::array<Pairing, 4> kPairings{{{1, 1}, {1, 2}, {2, 1}, {2, 2}}};
+
+TubeEnd& EndOf(SupportTube& tube, std::int16_t end) {
+    return end == 1 ? tube.end1 : tube.end2;
+}
+
+const TubeEnd& EndOf(const SupportTube& tube, std::int16_t end) {
+    return end == 1 ? tube.end1 : tube.end2;
+}
+
+std::int16_t OtherEnd(std::int16_t end) {
+    return end == 1 ? std::int16_t{2} : std::int16_t{1};
+}
+
+std::optional<Pairing> FindPairing(const SupportTube& survivor, const SupportTube& absorbed) {
+    for (const Pairing& pairing : kPairings) {
+        if (EndsMeet(EndOf(survivor, pairing.survivorEnd), EndOf(absorbed, pairing.absorbedEnd))) {
+            return pairing;
+        }
+    }
+    return std::nullopt;
+}
+
+// The free node an end sits on, or −1 when it is not an existing free node.
+std::int32_t FreeNodeOf(const TubeEnd& end, std::int32_t freeNodeCount) {
+    return end.kind == 2 && end.index >= 0 && end.index < freeNodeCount ? end.index : -1;
+}
+
+// Sets, in node `node`'s list, the other node of every entry of `tube`.
+void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, std::int32_t otherNode) {
+    for (NodeTubeEntry& entry : index.entries(node)) {
+        if (entry.tube == tube) {
+            entry.otherNode = otherNode;
+        }
+    }
+}
+
+}  // namespace
+
+void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
+    std::vector<SupportTube>& tubes = doc.tube.tubes;
+    NodeTubeIndex& index = run.index;
+    const std::int32_t nodeCount = index.nodeCount();
+
+    for (std::int32_t node = 0; node < nodeCount; ++node) {
+        const std::span<NodeTubeEntry> list = index.entries(node);
+        const std::size_t count = list.size();
+        for (std::size_t j = 0; j + 1 < count; ++j) {
+            for (std::size_t k = j + 1; k < count; ++k) {
+                // Re-read for every pair: a repair earlier in the run may have
+                // rewritten entries of this very list.
+                const std::int32_t t1 = list[j].tube;
+                const std::int32_t t2 = list[k].tube;
+                const auto i1 = static_cast<std::size_t>(t1);
+                const auto i2 = static_cast<std::size_t>(t2);
+                // A removed tube neither absorbs (its stretch would vanish with
+                // it) nor is absorbed again (its far end would be used twice).
+                if (run.tubeRemoved[i1] != 0 || run.tubeRemoved[i2] != 0) {
+                    continue;
+                }
+                SupportTube& survivor = tubes[i1];
+                const SupportTube& absorbed = tubes[i2];
+                if (survivor.tubeType != absorbed.tubeType) {
+                    continue;
+                }
+                const std::optional<Pairing> pairing = FindPairing(survivor, absorbed);
+                if (!pairing) {
+                    continue;
+                }
+                // A tube with an end that names no node has no real direction,
+                // and its marked one could pass the angle test by accident.
+                if (!TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed)) {
+                    continue;
+                }
+                const double angle = AngleBetween(TubeDirection(doc, t1, pairing->survivorEnd),
+                                                  TubeDirection(doc, t2, pairing->absorbedEnd));
+                if (!(angle > MergeAngleThreshold)) {
+                    continue;
+                }
+
+                TubeEnd& rewritten = EndOf(survivor, pairing->survivorEnd);
+                rewritten = EndOf(absorbed, OtherEnd(pairing->absorbedEnd));
+                run.tubeRemoved[i2] = 1;
+
+                // The absorbed tube's far free node now lists the survivor in
+                // its place, with the survivor's other node as seen from here.
+                const std::int32_t farNode = list[k].otherNode;
+                if (farNode >= 0) {
+                    for (NodeTubeEntry& entry : index.entries(farNode)) {
+                        if (entry.tube == t2) {
+                            entry = NodeTubeEntry{t1, list[j].otherNode};
+                        }
+                    }
+                }
+                // The free node at the survivor's kept end must learn where the
+                // survivor now leads, or a later repair there goes astray.
+                const std::int32_t keptNode =
+                    FreeNodeOf(EndOf(survivor, OtherEnd(pairing->survivorEnd)), nodeCount);
+                if (keptNode >= 0) {
+                    SetOtherNode(index, keptNode, t1, FreeNodeOf(rewritten, nodeCount));
+                }
+
+                if (run.report != nullptr) {
+                    run.report->push_back(MergeEvent{node, t1, t2, angle});
+                }
+            }
+        }
+    }
+}
+
+}  // namespace vk

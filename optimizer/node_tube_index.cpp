@@ -1,0 +1,67 @@
+// Building the per-free-node index of tubes and setting up a run.
+#include <cstddef>
+
+#include "optimizer/optimizer_run.h"
+
+namespace vk {
+
+namespace {
+
+// The free node that `end` sits on, or −1 when it is not an existing free node.
+std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
+    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
+        return end.index;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
+    const std::vector<SupportTube>& tubes = doc.tube.tubes;
+    const std::size_t nodeCount = doc.fren.freeNodes.size();
+    std::vector<std::size_t>& begin = index.begin_;
+    begin.assign(nodeCount + 1, 0);
+
+    // Count each node's entries in begin[n + 1], then turn the counts into the
+    // offset where each node's entries start.
+    for (const SupportTube& tube : tubes) {
+        const std::int32_t node1 = FreeNodeOf(tube.end1, nodeCount);
+        const std::int32_t node2 = FreeNodeOf(tube.end2, nodeCount);
+        if (node1 >= 0) {
+            ++begin[static_cast<std::size_t>(node1) + 1];
+        }
+        if (node2 >= 0) {
+            ++begin[static_cast<std::size_t>(node2) + 1];
+        }
+    }
+    for (std::size_t n = 1; n <= nodeCount; ++n) {
+        begin[n] += begin[n - 1];
+    }
+
+    // Fill in tube order, using begin[n] as node n's write position. Afterwards
+    // begin[n] has moved on to where node n + 1 starts, so shift back by one.
+    index.entries_.assign(begin[nodeCount], NodeTubeEntry{});
+    for (std::size_t t = 0; t < tubes.size(); ++t) {
+        const std::int32_t node1 = FreeNodeOf(tubes[t].end1, nodeCount);
+        const std::int32_t node2 = FreeNodeOf(tubes[t].end2, nodeCount);
+        const auto tube = static_cast<std::int32_t>(t);
+        if (node1 >= 0) {
+            index.entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, node2};
+        }
+        if (node2 >= 0) {
+            index.entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, node1};
+        }
+    }
+    for (std::size_t n = nodeCount; n > 0; --n) {
+        begin[n] = begin[n - 1];
+    }
+    begin[0] = 0;
+}
+
+void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
+    BuildNodeTubeIndex(doc, run.index);
+    run.tubeRemoved.assign(doc.tube.tubes.size(), 0);
+}
+
+}  // namespace vk

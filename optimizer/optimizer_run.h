@@ -1,0 +1,68 @@
+// The working state of one optimizer run and the per-free-node index of tubes.
+// Everything here is created from the tube list at the start of a run and
+// dropped at its end; nothing carries over to the next run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "optimizer/optimizer.h"
+#include "trackio/document.h"
+
+namespace vk {
+
+// One tube end sitting on a free node: the tube's position in `tubes` at the
+// start of the run, and the free node at the tube's other end (−1 when that
+// end is not an existing free node).
+struct NodeTubeEntry {
+    std::int32_t tube = 0;
+    std::int32_t otherNode = -1;
+};
+
+// For every free node, the tubes that end on it, in tube order. Stored as one
+// entries array with each node's stretch marked by offsets, so building it
+// costs two passes over the tubes and no allocation per node. Once built, the
+// entries are only rewritten in place: none is added or removed.
+class NodeTubeIndex {
+public:
+    [[nodiscard]] std::int32_t nodeCount() const {
+        return static_cast<std::int32_t>(begin_.empty() ? 0 : begin_.size() - 1);
+    }
+    [[nodiscard]] std::int32_t entryCount(std::int32_t node) const {
+        const auto n = static_cast<std::size_t>(node);
+        return static_cast<std::int32_t>(begin_[n + 1] - begin_[n]);
+    }
+    [[nodiscard]] std::span<NodeTubeEntry> entries(std::int32_t node) {
+        const auto n = static_cast<std::size_t>(node);
+        return {entries_.data() + begin_[n], begin_[n + 1] - begin_[n]};
+    }
+    [[nodiscard]] std::span<const NodeTubeEntry> entries(std::int32_t node) const {
+        const auto n = static_cast<std::size_t>(node);
+        return {entries_.data() + begin_[n], begin_[n + 1] - begin_[n]};
+    }
+
+private:
+    friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
+
+    std::vector<std::size_t> begin_;  // node n's entries are [begin_[n], begin_[n + 1])
+    std::vector<NodeTubeEntry> entries_;
+};
+
+struct OptimizerRun {
+    NodeTubeIndex index;
+    std::vector<std::uint8_t> tubeRemoved;  // one flag per tube at the start of the run
+    std::vector<MergeEvent>* report = nullptr;
+};
+
+// Fills `index` from doc's tubes: an entry for every tube end of kind 2 whose
+// index names an existing free node; an end of kind 2 outside `freeNodes` gets
+// no entry and counts as −1 when it is the other end. A tube with both ends on
+// one node is listed there twice, end 1 first.
+void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
+
+// Sets up a run on doc's tubes: the filled index and no tube removed.
+void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
+
+}  // namespace vk
