@@ -43,4 +43,7 @@ struct TrackResult {
     explicit operator bool() const { return ok(); }
 };
 
+// The number with its thousands grouped by commas: 4812 -> "4,812".
+std::string GroupThousands(std::int64_t n);
+
 }  // namespace vk

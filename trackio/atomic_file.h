@@ -1,0 +1,52 @@
+// The only place where trackio touches the file system: reading a whole file
+// in one piece, and replacing a file atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "trackio/track_error.h"
+
+namespace vk {
+
+// A whole file in memory.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    [[nodiscard]] std::span<const std::uint8_t> span() const { return {data.get(), size}; }
+};
+
+// Reads the file `path` with one buffer sized from the file's size. Fails with
+// CannotRead and the system's reason.
+TrackResult ReadWholeFile(const std::string& path, FileBytes& out);
+
+// The file operations of an atomic replace, POSIX style: -1 (or a negative
+// count) and errno on failure. Tests put a failing implementation in their
+// place to check that no step's failure can cost the existing file.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    // Creates `path`, which must not exist yet, for writing, with permissions
+    // `mode` less the process's umask. Returns a descriptor.
+    virtual int createNew(const std::string& path, unsigned mode) = 0;
+    virtual long write(int fd, const std::uint8_t* data, std::size_t size) = 0;
+    virtual int flush(int fd) = 0;  // to the disk, not just to the kernel
+    virtual int close(int fd) = 0;
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    virtual int remove(const std::string& path) = 0;
+};
+
+FileOps& SystemFileOps();
+
+// Replaces `target` by exactly `bytes`: writes them to a new temporary file
+// beside it, flushes it to the disk, closes it and renames it over `target`.
+// Whatever step fails, the temporary file is removed, an existing `target`
+// keeps its bytes, and the result says which step failed and why. A new file
+// gets the usual permissions (0666 less the umask).
+TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes,
+                                FileOps& ops = SystemFileOps());
+
+}  // namespace vk

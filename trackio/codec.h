@@ -1,0 +1,214 @@
+// The big-endian field codec: a bounds-checked Reader over a whole file image,
+// a Writer that appends to a byte vector, and the thirteen primitives that
+// every chunk reader and writer goes through. All of it is inline: a load or a
+// save is little more than these calls in a loop.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trackio/document.h"
+#include "trackio/track_error.h"
+
+namespace vk {
+
+// A chunk tag packed into 32 bits, first character in the top byte, so that
+// tags compare as one integer.
+using TagCode = std::uint32_t;
+
+constexpr TagCode MakeTagCode(std::string_view tag) {
+    return (static_cast<TagCode>(static_cast<std::uint8_t>(tag[0])) << 24) |
+           (static_cast<TagCode>(static_cast<std::uint8_t>(tag[1])) << 16) |
+           (static_cast<TagCode>(static_cast<std::uint8_t>(tag[2])) << 8) |
+           static_cast<TagCode>(static_cast<std::uint8_t>(tag[3]));
+}
+
+inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
+
+inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+
+// Reads fields from a file image. Every read is checked against the end of the
+// image; the first read that would pass it records the reason and makes the
+// reader fail for good (later reads return zeros and move nothing), so a chunk
+// reader can run to its end and the caller checks once.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> image) : data_(image.data()), size_(image.size()) {}
+
+    // Offset of the next byte to read. It may lie beyond the end of the image
+    // after an unknown chunk's skip; the next read then fails.
+    [[nodiscard]] std::uint64_t position() const { return pos_; }
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+    [[nodiscard]] std::uint64_t remaining() const { return pos_ < limit() ? limit() - pos_ : 0; }
+    [[nodiscard]] bool failed() const { return error_.has_value(); }
+    [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
+
+    // The next n bytes (n > 0), or nullptr when fewer remain (the reader then
+    // fails).
+    const std::uint8_t* take(std::uint64_t n) {
+        if (n > remaining()) [[unlikely]] {
+            failTruncated(n);
+            return nullptr;
+        }
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    // Passes over n bytes without looking at them; fails like a read when they
+    // are not all inside the image.
+    void skip(std::uint64_t n) {
+        if (n != 0) static_cast<void>(take(n));
+    }
+
+    // Moves on by n bytes whether or not they lie inside the image. Only the
+    // unknown-chunk skip does this; the next read then fails if it must.
+    void jump(std::uint64_t n) {
+        if (!failed()) pos_ += n;
+    }
+
+    // Where errors say they happened: the chunk being read and the record in
+    // its list (-1 outside a list).
+    void setChunk(std::string_view tag) {
+        chunk_.assign(tag);
+        record_ = -1;
+    }
+    [[nodiscard]] std::string_view chunk() const { return chunk_; }
+    void setRecord(std::int64_t index) { record_ = index; }
+    [[nodiscard]] std::int64_t record() const { return record_; }
+
+    // Records a failure found by a caller (a bad count, a bad magic). Only the
+    // first failure is kept.
+    void fail(TrackErrorCode code, std::uint64_t offset, std::string detail);
+
+private:
+    // Once failed, nothing remains to read.
+    [[nodiscard]] std::uint64_t limit() const { return failed() ? 0 : size_; }
+    void failTruncated(std::uint64_t n);
+
+    const std::uint8_t* data_;
+    std::uint64_t size_;
+    std::uint64_t pos_ = 0;
+    std::string chunk_;
+    std::int64_t record_ = -1;
+    std::optional<TrackError> error_;
+};
+
+// Appends fields to a byte vector. The vector is grown ahead of the writes (to
+// the expected size when the caller knows it, so a whole save allocates once)
+// and trimmed to what was written when the writer finishes. Bytes past the
+// last write are always zero, so zero runs only move the position.
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out, std::size_t expected = 0) : out_(out), pos_(out.size()) {
+        out_.resize(pos_ + expected);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { finish(); }
+
+    // Room for the next n bytes, which the caller fills.
+    std::uint8_t* put(std::size_t n) {
+        if (n > out_.size() - pos_) [[unlikely]] grow(n);
+        std::uint8_t* p = out_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    [[nodiscard]] std::size_t position() const { return pos_; }
+
+    // Trims the vector to the bytes written.
+    void finish() { out_.resize(pos_); }
+
+private:
+    void grow(std::size_t n) {
+        const std::size_t need = pos_ + n;
+        const std::size_t doubled = out_.size() * 2;
+        out_.resize(need > doubled ? need : doubled);
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::size_t pos_;
+};
+
+// ---- The thirteen primitives ------------------------------------------------
+
+inline std::uint8_t ReadByte(Reader& r) {
+    const std::uint8_t* p = r.take(1);
+    return p != nullptr ? *p : 0;
+}
+
+inline std::int32_t ReadInt32(Reader& r) {
+    const std::uint8_t* p = r.take(4);
+    return p != nullptr ? static_cast<std::int32_t>(LoadBigEndian32(p)) : 0;
+}
+
+// The exact 32-bit pattern, never through a floating-point conversion, so
+// signalling NaNs come back as they were.
+inline float ReadSingle(Reader& r) {
+    const std::uint8_t* p = r.take(4);
+    return p != nullptr ? std::bit_cast<float>(LoadBigEndian32(p)) : 0.0F;
+}
+
+// Four bytes, of which the first carries nothing: 0 … 16777215.
+inline std::int32_t ReadInt24(Reader& r) {
+    const std::uint8_t* p = r.take(4);
+    return p != nullptr ? static_cast<std::int32_t>(LoadBigEndian32(p) & 0x00FFFFFFU) : 0;
+}
+
+// n characters, one byte each; n of 0 or below reads nothing.
+inline Text ReadText(Reader& r, std::int32_t n) {
+    if (n <= 0) return {};
+    const std::uint8_t* p = r.take(static_cast<std::uint64_t>(n));
+    return p != nullptr ? Text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : Text{};
+}
+
+// Four characters with a … z turned into A … Z, so lower-case tags match.
+inline std::string ReadTag(Reader& r) {
+    const std::uint8_t* p = r.take(4);
+    std::string tag(4, '\0');
+    if (p == nullptr) return tag;
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<char>(p[i]);
+        tag[static_cast<std::size_t>(i)] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return tag;
+}
+
+inline void WriteByte(Writer& w, std::uint8_t v) { *w.put(1) = v; }
+
+inline void WriteInt32(Writer& w, std::int32_t v) { StoreBigEndian32(w.put(4), static_cast<std::uint32_t>(v)); }
+
+inline void WriteSingle(Writer& w, float v) { StoreBigEndian32(w.put(4), std::bit_cast<std::uint32_t>(v)); }
+
+// A zero byte, then the low 24 bits; the top byte of v is dropped.
+inline void WriteInt24(Writer& w, std::int32_t v) {
+    StoreBigEndian32(w.put(4), static_cast<std::uint32_t>(v) & 0x00FFFFFFU);
+}
+
+// The characters only: no length, no terminator.
+inline void WriteText(Writer& w, std::string_view s) {
+    if (!s.empty()) std::memcpy(w.put(s.size()), s.data(), s.size());
+}
+
+// The first four characters, case unchanged.
+inline void WriteTag(Writer& w, std::string_view tag) { std::memcpy(w.put(4), tag.data(), 4); }
+
+// The bytes past the writer's position are zero already.
+inline void WriteZeros(Writer& w, std::size_t n) { static_cast<void>(w.put(n)); }
+
+}  // namespace vk

@@ -1,0 +1,268 @@
+// The container: header, chunk walk, unknown-chunk skip, size fields, and the
+// load and the build of whole images in memory.
+#include "trackio/container.h"
+
+#include <array>
+#include <cassert>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "trackio/scenery_chunks.h"
+#include "trackio/segment_chunk.h"
+#include "trackio/support_chunks.h"
+#include "trackio/track_chunks.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+
+namespace {
+
+// The fourteen chunk kinds that a load recognises, with their readers.
+struct ChunkKind {
+    std::string_view tag;
+    void (*read)(Reader&, TrackDocument&);
+    ChunkFrame& (*frame)(TrackDocument&);
+};
+
+constexpr std::array<ChunkKind, 14> kChunkKinds{{
+    {kTrckTag, ReadTrackChunk, [](TrackDocument& d) -> ChunkFrame& { return d.trck.frame; }},
+    {kInfoTag, ReadInfoChunk, [](TrackDocument& d) -> ChunkFrame& { return d.info.frame; }},
+    {kBezrTag, ReadBezierChunk, [](TrackDocument& d) -> ChunkFrame& { return d.bezr.frame; }},
+    {kSegmTag, ReadSegmentChunk, [](TrackDocument& d) -> ChunkFrame& { return d.segm.frame; }},
+    {kSuppTag, ReadSuppChunk, [](TrackDocument& d) -> ChunkFrame& { return d.supp.frame; }},
+    {kFundTag, ReadFundChunk, [](TrackDocument& d) -> ChunkFrame& { return d.fund.frame; }},
+    {kRascTag, ReadRascChunk, [](TrackDocument& d) -> ChunkFrame& { return d.rasc.frame; }},
+    {kFrenTag, ReadFrenChunk, [](TrackDocument& d) -> ChunkFrame& { return d.fren.frame; }},
+    {kTubeTag, ReadTubeChunk, [](TrackDocument& d) -> ChunkFrame& { return d.tube.frame; }},
+    {kCatwTag, ReadCatwChunk, [](TrackDocument& d) -> ChunkFrame& { return d.catw.frame; }},
+    {kScenTag, ReadScenChunk, [](TrackDocument& d) -> ChunkFrame& { return d.scen.frame; }},
+    {kScobTag, ReadScobChunk, [](TrackDocument& d) -> ChunkFrame& { return d.scob.frame; }},
+    {kTeraTag, ReadTeraChunk, [](TrackDocument& d) -> ChunkFrame& { return d.tera.frame; }},
+    {kEnvcTag, ReadEnvcChunk, [](TrackDocument& d) -> ChunkFrame& { return d.envc.frame; }},
+}};
+
+const ChunkKind* FindChunkKind(std::string_view tag) {
+    for (const ChunkKind& kind : kChunkKinds) {
+        if (kind.tag == tag) return &kind;
+    }
+    return nullptr;
+}
+
+// The first bytes of a file that is not a track file, shown so that a user
+// can recognise what it is.
+std::string Quoted(std::string_view bytes) {
+    std::string out = "\"";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+// Fixed child counts of the saved tree.
+void SetSavedChildCounts(TrackDocument& doc) {
+    doc.topLevelCount = doc.tera.terrain.present ? 4 : 3;
+    doc.trck.frame.ChildCount = 4;
+    doc.info.frame.ChildCount = 0;
+    doc.bezr.frame.ChildCount = 0;
+    doc.segm.frame.ChildCount = 0;
+    doc.supp.frame.ChildCount = 5;
+    doc.fund.frame.ChildCount = 0;
+    doc.rasc.frame.ChildCount = 0;
+    doc.fren.frame.ChildCount = 0;
+    doc.tube.frame.ChildCount = 0;
+    doc.catw.frame.ChildCount = 0;
+    doc.scen.frame.ChildCount = 1;
+    doc.scob.frame.ChildCount = 0;
+    doc.tera.frame.ChildCount = 0;
+    doc.envc.frame.ChildCount = 0;
+}
+
+// A nested chunk in full: its tag, its size field and what the size counts.
+constexpr std::uint64_t Whole(std::uint64_t size) { return 8 + size; }
+
+}  // namespace
+
+void ResetTrackDocument(TrackDocument& doc) { doc = TrackDocument{}; }
+
+void ReadFileHeader(Reader& r, TrackDocument& doc) {
+    r.setChunk(kMagic);
+    doc.headerSize = ReadInt32(r);
+    r.skip(4);   // bytes 8 … 11: any values load
+    r.skip(16);  // reserved
+    doc.topLevelCount = ReadInt32(r);
+}
+
+void WriteFileHeader(Writer& w, const TrackDocument& doc) {
+    WriteTag(w, kMagic);
+    WriteInt32(w, doc.headerSize);
+    WriteByte(w, 1);
+    WriteByte(w, 3);
+    WriteByte(w, 0);
+    WriteByte(w, 0);
+    WriteZeros(w, 16);
+    WriteInt32(w, doc.topLevelCount);
+}
+
+std::int32_t SkipChunk(Reader& r) {
+    const std::uint64_t sizeAt = r.position();
+    const std::int32_t n = ReadInt32(r);
+    if (r.failed()) return n;
+    if (n < 0) {
+        r.fail(TrackErrorCode::NegativeSkipSize, sizeAt,
+               "unknown chunk with the negative size " + GroupThousands(n) + " cannot be skipped");
+        return n;
+    }
+    // n + 4 past the end of the size field: that fits sizes that leave out
+    // the chunk's own child count. A size that follows our own rule lands 4
+    // bytes past the chunk, as files of this kind have always been read.
+    r.jump(static_cast<std::uint64_t>(n) + 4);
+    return n;
+}
+
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+    ResetTrackDocument(doc);
+    if (walk != nullptr) walk->clear();
+    Reader r(image);
+    r.setChunk(kMagic);
+
+    const std::string magic = ReadTag(r);
+    if (!r.failed() && magic != kMagic) {
+        r.fail(TrackErrorCode::WrongMagic, 0,
+               "not a track file: it starts with " + Quoted(magic) + ", not " + Quoted(kMagic));
+    }
+    if (!r.failed()) ReadFileHeader(r, doc);
+
+    // The walk is flat: a counter of the chunks still to come carries the
+    // tree. Every chunk read adds its child count (negative ones included, so
+    // they can end the walk early); 64 bits, so no count of a file overflows.
+    std::int64_t stillToCome = doc.topLevelCount;
+    while (stillToCome > 0 && !r.failed()) {
+        const std::uint64_t at = r.position();
+        r.setChunk("");
+        const std::string tag = ReadTag(r);
+        if (r.failed()) {
+            r.setChunk("");
+            break;
+        }
+        if (const ChunkKind* kind = FindChunkKind(tag)) {
+            kind->read(r, doc);
+            const ChunkFrame& frame = kind->frame(doc);
+            if (r.failed()) break;
+            stillToCome += frame.ChildCount;
+            if (walk != nullptr) walk->push_back({tag, static_cast<std::int64_t>(at), frame.ChunkSize, frame.ChildCount, true});
+        } else {
+            r.setChunk(tag);
+            const std::int32_t size = SkipChunk(r);
+            if (r.failed()) break;
+            if (walk != nullptr) walk->push_back({tag, static_cast<std::int64_t>(at), size, 0, false});
+        }
+        --stillToCome;
+    }
+    // Bytes after the last counted chunk are ignored.
+
+    if (r.failed()) {
+        ResetTrackDocument(doc);
+        TrackError error = *r.error();
+        if (error.code == TrackErrorCode::Truncated && error.chunk.empty()) {
+            error.detail = "the file ends at " + GroupThousands(static_cast<std::int64_t>(r.size())) + ", where " +
+                           GroupThousands(stillToCome) + (stillToCome == 1 ? " more chunk" : " more chunks") +
+                           " should follow";
+        }
+        return {error};
+    }
+    return {};
+}
+
+TrackResult ComputeChunkSizes(TrackDocument& doc) {
+    SizeCounter io;
+    const bool terrain = doc.tera.terrain.present;
+
+    const std::uint64_t envc = CountEnvcChunk(io, doc);
+    const std::uint64_t tera = terrain ? CountTeraChunk(io, doc) : 0;
+    const std::uint64_t scob = CountScobChunk(io, doc);
+    const std::uint64_t scen = CountScenChunk(io, doc) + Whole(scob);
+    const std::uint64_t catw = CountCatwChunk(io, doc);
+    const std::uint64_t tube = CountTubeChunk(io, doc);
+    const std::uint64_t fren = CountFrenChunk(io, doc);
+    const std::uint64_t rasc = CountRascChunk(io, doc);
+    const std::uint64_t fund = CountFundChunk(io, doc);
+    const std::uint64_t supp =
+        CountSuppChunk(io, doc) + Whole(fund) + Whole(rasc) + Whole(fren) + Whole(tube) + Whole(catw);
+    const std::uint64_t segm = CountSegmentChunk(io, doc);
+    const std::uint64_t bezr = CountBezierChunk(io, doc);
+    const std::uint64_t info = CountInfoChunk(io, doc);
+    const std::uint64_t trck = CountTrackChunk(io, doc) + Whole(info) + Whole(bezr) + Whole(segm) + Whole(supp);
+    const std::uint64_t header = (kFileHeaderSize - 8) + Whole(trck) + Whole(scen) + (terrain ? Whole(tera) : 0) + Whole(envc);
+    if (io.error()) return {*io.error()};
+
+    // Children before parents, so the error names the innermost chunk that
+    // is too large.
+    const std::array<std::pair<std::string_view, std::uint64_t>, 15> sizes{{
+        {kEnvcTag, envc}, {kTeraTag, tera}, {kScobTag, scob}, {kScenTag, scen}, {kCatwTag, catw},
+        {kTubeTag, tube}, {kFrenTag, fren}, {kRascTag, rasc}, {kFundTag, fund}, {kSuppTag, supp},
+        {kSegmTag, segm}, {kBezrTag, bezr}, {kInfoTag, info}, {kTrckTag, trck}, {kMagic, header},
+    }};
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    for (const auto& [tag, size] : sizes) {
+        if (size > kLargest) {
+            return {TrackError{TrackErrorCode::SizeOverflow, std::string(tag), -1, -1,
+                               "its size " + GroupThousands(static_cast<std::int64_t>(size)) +
+                                   " passes the largest size field, " + GroupThousands(static_cast<std::int64_t>(kLargest))}};
+        }
+    }
+
+    doc.envc.frame.ChunkSize = static_cast<std::int32_t>(envc);
+    if (terrain) doc.tera.frame.ChunkSize = static_cast<std::int32_t>(tera);  // otherwise kept and not written
+    doc.scob.frame.ChunkSize = static_cast<std::int32_t>(scob);
+    doc.scen.frame.ChunkSize = static_cast<std::int32_t>(scen);
+    doc.catw.frame.ChunkSize = static_cast<std::int32_t>(catw);
+    doc.tube.frame.ChunkSize = static_cast<std::int32_t>(tube);
+    doc.fren.frame.ChunkSize = static_cast<std::int32_t>(fren);
+    doc.rasc.frame.ChunkSize = static_cast<std::int32_t>(rasc);
+    doc.fund.frame.ChunkSize = static_cast<std::int32_t>(fund);
+    doc.supp.frame.ChunkSize = static_cast<std::int32_t>(supp);
+    doc.segm.frame.ChunkSize = static_cast<std::int32_t>(segm);
+    doc.bezr.frame.ChunkSize = static_cast<std::int32_t>(bezr);
+    doc.info.frame.ChunkSize = static_cast<std::int32_t>(info);
+    doc.trck.frame.ChunkSize = static_cast<std::int32_t>(trck);
+    doc.headerSize = static_cast<std::int32_t>(header);
+    return {};
+}
+
+TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
+    if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
+    SetSavedChildCounts(doc);
+
+    // The header's size field is the file length minus 8: one allocation.
+    const auto length = static_cast<std::size_t>(doc.headerSize) + 8;
+    image.clear();
+    Writer w(image, length);
+    WriteFileHeader(w, doc);
+    WriteTrackChunk(w, doc);
+    WriteInfoChunk(w, doc);
+    WriteBezierChunk(w, doc);
+    WriteSegmentChunk(w, doc);
+    WriteSuppChunk(w, doc);
+    WriteFundChunk(w, doc);
+    WriteRascChunk(w, doc);
+    WriteFrenChunk(w, doc);
+    WriteTubeChunk(w, doc);
+    WriteCatwChunk(w, doc);
+    WriteScenChunk(w, doc);
+    WriteScobChunk(w, doc);
+    if (doc.tera.terrain.present) WriteTeraChunk(w, doc);
+    WriteEnvcChunk(w, doc);
+    assert(w.position() == length && "the writer and the size count disagree");
+    w.finish();
+    return {};
+}
+
+}  // namespace vk

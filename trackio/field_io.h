@@ -1,0 +1,191 @@
+// The three directions in which a record's on-disk layout is run. Each chunk
+// file lists a record's fields once, in disk order, as
+//     template <class Io> void transfer(Io& io, SupportTube& t) { io.int32(t.end1.kind); ... }
+// and FieldReader fills the record, FieldWriter emits it, and SizeCounter only
+// adds up widths. Reading, writing and the size fields therefore cannot
+// disagree about where a field stands.
+//
+// The vocabulary of a layout:
+//   int32, int24, single, byte  numbers, carried exactly
+//   flag                        a Boolean byte: nonzero reads true; written 0xFF / 0x00
+//   text                        int32 length, then the characters; a length of
+//                               0 or below is the empty text and nothing follows it
+//   reserved(n)                 n bytes passed over on reading, zeros on writing
+//   constant(v)                 an int32 passed over on reading, written as v
+//   count(list) + records(...)  an int32 record count and the records it counts
+//   grid(columns, rows, cells)  columns x rows singles, the counts stored elsewhere
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "trackio/codec.h"
+#include "trackio/document.h"
+#include "trackio/track_error.h"
+
+namespace vk {
+
+class FieldReader {
+public:
+    explicit FieldReader(Reader& r) : r_(r) {}
+
+    void int32(std::int32_t& v) { v = ReadInt32(r_); }
+    void int24(std::int32_t& v) { v = ReadInt24(r_); }
+    void single(float& v) { v = ReadSingle(r_); }
+    void byte(std::uint8_t& v) { v = ReadByte(r_); }
+    void flag(bool& v) { v = ReadByte(r_) != 0; }
+    void text(Text& t) { t = ReadText(r_, ReadInt32(r_)); }
+    void reserved(std::uint64_t n) { r_.skip(n); }
+    void constant(std::int32_t /*written*/) { r_.skip(4); }
+
+    template <class T>
+    std::int64_t count(const std::vector<T>& /*list*/) {
+        return ReadInt32(r_);
+    }
+
+    // Checks the count against the bytes left before allocating anything: n
+    // records need at least n * minRecordSize bytes.
+    template <class T>
+    void records(std::int64_t n, std::vector<T>& list, std::uint64_t minRecordSize) {
+        list.clear();
+        if (r_.failed()) return;
+        if (n < 0) {
+            r_.fail(TrackErrorCode::NegativeCount, r_.position(), "record count " + std::to_string(n) + " is negative");
+            return;
+        }
+        if (static_cast<std::uint64_t>(n) * minRecordSize > r_.remaining()) {
+            failCountTooLarge("record count " + std::to_string(n), static_cast<std::uint64_t>(n) * minRecordSize);
+            return;
+        }
+        list.resize(static_cast<std::size_t>(n));
+        // Errors name the record of the outermost list; entries nested in a
+        // record report that record.
+        const bool outermost = r_.record() < 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (outermost) r_.setRecord(static_cast<std::int64_t>(i));
+            transfer(*this, list[i]);
+            if (r_.failed()) return;
+        }
+        if (outermost) r_.setRecord(-1);
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T>
+    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+        records(count(l), l, minRecordSize);
+    }
+
+    void grid(std::int32_t columns, std::int32_t rows, std::vector<float>& cells);
+
+private:
+    void failCountTooLarge(const std::string& what, std::uint64_t needed);
+
+    Reader& r_;
+};
+
+class FieldWriter {
+public:
+    explicit FieldWriter(Writer& w) : w_(w) {}
+
+    void int32(std::int32_t v) { WriteInt32(w_, v); }
+    void int24(std::int32_t v) { WriteInt24(w_, v); }
+    void single(float v) { WriteSingle(w_, v); }
+    void byte(std::uint8_t v) { WriteByte(w_, v); }
+    void flag(bool v) { WriteByte(w_, v ? 0xFF : 0x00); }
+    void text(const Text& t) {
+        WriteInt32(w_, static_cast<std::int32_t>(t.size()));
+        WriteText(w_, t);
+    }
+    void reserved(std::uint64_t n) { WriteZeros(w_, static_cast<std::size_t>(n)); }
+    void constant(std::int32_t v) { WriteInt32(w_, v); }
+
+    template <class T>
+    std::int64_t count(const std::vector<T>& list) {
+        WriteInt32(w_, static_cast<std::int32_t>(list.size()));
+        return static_cast<std::int64_t>(list.size());
+    }
+
+    // The list is written as it stands; the size count that runs before every
+    // save has already checked it against its count.
+    template <class T>
+    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+        for (T& record : list) transfer(*this, record);
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T>
+    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+        records(count(l), l, minRecordSize);
+    }
+
+    void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const std::vector<float>& cells) {
+        for (const float cell : cells) WriteSingle(w_, cell);
+    }
+
+private:
+    Writer& w_;
+};
+
+// Adds up the bytes that a writer would emit, and checks what the writer
+// trusts: that every list holds as many records as the count written for it.
+class SizeCounter {
+public:
+    void int32(std::int32_t /*v*/) { total_ += 4; }
+    void int24(std::int32_t /*v*/) { total_ += 4; }
+    void single(float /*v*/) { total_ += 4; }
+    void byte(std::uint8_t /*v*/) { total_ += 1; }
+    void flag(bool /*v*/) { total_ += 1; }
+    void text(const Text& t) { total_ += 4 + t.size(); }
+    void reserved(std::uint64_t n) { total_ += n; }
+    void constant(std::int32_t /*v*/) { total_ += 4; }
+
+    template <class T>
+    std::int64_t count(const std::vector<T>& list) {
+        total_ += 4;
+        return static_cast<std::int64_t>(list.size());
+    }
+
+    template <class T>
+    void records(std::int64_t n, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+        if (static_cast<std::uint64_t>(n) != list.size()) {
+            failInconsistent("holds " + std::to_string(list.size()) + " records where its count says " +
+                             std::to_string(n));
+            return;
+        }
+        const bool outermost = record_ < 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (outermost) record_ = static_cast<std::int64_t>(i);
+            transfer(*this, list[i]);
+        }
+        if (outermost) record_ = -1;
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T>
+    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+        records(count(l), l, minRecordSize);
+    }
+
+    void grid(std::int32_t columns, std::int32_t rows, const std::vector<float>& cells);
+
+    // Starts the count of one chunk's bytes after its size field.
+    void beginChunk(std::string_view tag) {
+        chunk_ = tag;
+        record_ = -1;
+        total_ = 0;
+    }
+    [[nodiscard]] std::uint64_t total() const { return total_; }
+    [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
+
+private:
+    void failInconsistent(std::string detail);
+
+    std::uint64_t total_ = 0;
+    std::string_view chunk_;
+    std::int64_t record_ = -1;
+    std::optional<TrackError> error_;
+};
+
+}  // namespace vk

@@ -1,0 +1,163 @@
+// On-disk layouts of the support chunks. "SUPP" carries nothing but reserved
+// bytes; its children hold the lists that the optimizer works on ("FUND",
+// "FREN", "TUBE") and two kinds of record that are only carried ("RASC",
+// "CATW").
+#include "trackio/support_chunks.h"
+
+#include <algorithm>
+
+#include "trackio/chunk_frame.h"
+
+namespace vk {
+
+inline constexpr std::uint64_t kFoundationSize = 92;
+inline constexpr std::uint64_t kRascRecordMinSize = 4;  // plus 24 per entry
+inline constexpr std::uint64_t kRascEntrySize = 24;
+inline constexpr std::uint64_t kFreeNodeSize = 28;
+inline constexpr std::uint64_t kSupportTubeSize = 48;
+inline constexpr std::uint64_t kCatwRecordMinSize = 28;  // plus its reserved stretch
+
+template <class Io>
+void transfer(Io& io, Vec3& v) {
+    io.single(v.x);
+    io.single(v.y);
+    io.single(v.z);
+}
+
+template <class Io>
+void transfer(Io& io, SuppChunk& /*c*/) {
+    io.reserved(32);
+}
+
+template <class Io>
+void transfer(Io& io, Foundation& f) {
+    io.flag(f.flagA);
+    io.single(f.valueA);
+    io.flag(f.flagB);
+    io.single(f.valueB);
+    io.reserved(6);
+    transfer(io, f.position);
+    io.reserved(64);
+}
+
+template <class Io>
+void transfer(Io& io, FundChunk& c) {
+    io.reserved(16);
+    io.list(c.foundations, kFoundationSize);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, RascEntry& e) {
+    io.int32(e.intValue);
+    io.single(e.singleValue);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, RascRecord& r) {
+    // A count of 0 or below is carried as it stands; only the entries are absent.
+    io.int32(r.entryCount);
+    io.records(std::max<std::int64_t>(r.entryCount, 0), r.entries, kRascEntrySize);
+}
+
+template <class Io>
+void transfer(Io& io, RascChunk& c) {
+    io.reserved(16);
+    io.list(c.rascRecords, kRascRecordMinSize);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, FreeNode& n) {
+    transfer(io, n.position);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, FrenChunk& c) {
+    io.reserved(16);
+    io.list(c.freeNodes, kFreeNodeSize);
+    io.reserved(16);
+}
+
+// Within an end the disk order is kind, extra, index.
+template <class Io>
+void transfer(Io& io, TubeEnd& e) {
+    io.int32(e.kind);
+    io.int32(e.extra);
+    io.int32(e.index);
+    io.reserved(4);
+}
+
+template <class Io>
+void transfer(Io& io, SupportTube& t) {
+    transfer(io, t.end1);
+    transfer(io, t.end2);
+    io.int32(t.tubeType);
+    io.int32(t.auxInt);
+    io.single(t.auxSingle);
+    io.reserved(4);
+}
+
+template <class Io>
+void transfer(Io& io, TubeChunk& c) {
+    io.reserved(16);
+    io.list(c.tubes, kSupportTubeSize);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, CatwRecord& r) {
+    io.int32(r.value1);
+    io.int32(r.value2);
+    io.int32(r.value3);
+    io.int32(r.value4);
+    io.int32(r.value5);
+    io.int32(r.value6);
+    // Carried as stored even when 0 or below; only the stretch is then absent.
+    io.int32(r.reservedLength);
+    io.reserved(static_cast<std::uint64_t>(std::max(r.reservedLength, 0)));
+}
+
+template <class Io>
+void transfer(Io& io, CatwChunk& c) {
+    io.reserved(16);
+    io.list(c.catwRecords, kCatwRecordMinSize);
+    io.reserved(16);
+}
+
+void ReadSuppChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kSuppTag, doc.supp); }
+void ReadFundChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kFundTag, doc.fund); }
+void ReadRascChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kRascTag, doc.rasc); }
+void ReadFrenChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kFrenTag, doc.fren); }
+void ReadTubeChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kTubeTag, doc.tube); }
+void ReadCatwChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kCatwTag, doc.catw); }
+
+void WriteSuppChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kSuppTag, doc.supp); }
+void WriteFundChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kFundTag, doc.fund); }
+void WriteRascChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kRascTag, doc.rasc); }
+void WriteFrenChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kFrenTag, doc.fren); }
+void WriteTubeChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kTubeTag, doc.tube); }
+void WriteCatwChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kCatwTag, doc.catw); }
+
+std::uint64_t CountSuppChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kSuppTag, doc.supp);
+}
+std::uint64_t CountFundChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kFundTag, doc.fund);
+}
+std::uint64_t CountRascChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kRascTag, doc.rasc);
+}
+std::uint64_t CountFrenChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kFrenTag, doc.fren);
+}
+std::uint64_t CountTubeChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kTubeTag, doc.tube);
+}
+std::uint64_t CountCatwChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kCatwTag, doc.catw);
+}
+
+}  // namespace vk

@@ -1,0 +1,77 @@
+// On-disk layouts of "TRCK", "INFO" and "BEZR". Each transfer() lists the
+// fields in the order in which they stand in the file.
+#include "trackio/track_chunks.h"
+
+#include "trackio/chunk_frame.h"
+
+namespace vk {
+
+// 28 bytes plus the characters of its text.
+inline constexpr std::uint64_t kTrackRecordMinSize = 28;
+// Always 60 bytes.
+inline constexpr std::uint64_t kBezierRecordSize = 60;
+
+template <class Io>
+void transfer(Io& io, TrackRecord& t) {
+    io.flag(t.flag);
+    io.reserved(7);
+    io.text(t.text);
+    io.int24(t.value1);
+    io.int24(t.value2);
+    io.int24(t.value3);
+    io.int24(t.value4);
+}
+
+template <class Io>
+void transfer(Io& io, TrckChunk& c) {
+    io.int32(c.trackHeader1);
+    // The record count and the records are parted by a carried integer.
+    const std::int64_t n = io.count(c.trackRecords);
+    io.int32(c.trackHeader2);
+    io.records(n, c.trackRecords, kTrackRecordMinSize);
+    for (std::int32_t& trailer : c.trackTrailers) io.int24(trailer);
+    io.reserved(16);
+}
+
+template <class Io>
+void transfer(Io& io, InfoChunk& c) {
+    io.reserved(16);
+    io.text(c.infoText);
+}
+
+template <class Io>
+void transfer(Io& io, BezierRecord& b) {
+    for (float& value : b.values) io.single(value);
+    // The flags stand on disk in the order 1, 3, 2.
+    io.flag(b.flag1);
+    io.flag(b.flag3);
+    io.flag(b.flag2);
+    io.reserved(17);
+}
+
+template <class Io>
+void transfer(Io& io, BezrChunk& c) {
+    io.reserved(16);
+    io.list(c.bezierRecords, kBezierRecordSize);
+    io.reserved(16);
+}
+
+void ReadTrackChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kTrckTag, doc.trck); }
+void ReadInfoChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kInfoTag, doc.info); }
+void ReadBezierChunk(Reader& r, TrackDocument& doc) { ReadFramedChunk(r, kBezrTag, doc.bezr); }
+
+void WriteTrackChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kTrckTag, doc.trck); }
+void WriteInfoChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kInfoTag, doc.info); }
+void WriteBezierChunk(Writer& w, const TrackDocument& doc) { WriteFramedChunk(w, kBezrTag, doc.bezr); }
+
+std::uint64_t CountTrackChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kTrckTag, doc.trck);
+}
+std::uint64_t CountInfoChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kInfoTag, doc.info);
+}
+std::uint64_t CountBezierChunk(SizeCounter& io, const TrackDocument& doc) {
+    return CountFramedChunk(io, kBezrTag, doc.bezr);
+}
+
+}  // namespace vk

@@ -1,0 +1,78 @@
+// One-line reasons for failed loads and saves.
+#include "trackio/track_error.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vk {
+
+namespace {
+
+std::string DefaultReason(TrackErrorCode code) {
+    switch (code) {
+        case TrackErrorCode::EmptyName: return "no file name given";
+        case TrackErrorCode::NoSuchFile: return "no such file";
+        case TrackErrorCode::WrongExtension: return "the name does not end in \".vktrack\"";
+        case TrackErrorCode::CannotRead: return "the file could not be read";
+        case TrackErrorCode::WrongMagic: return "not a track file (it does not start with \"VRKS\")";
+        case TrackErrorCode::Truncated: return "the file ends early";
+        case TrackErrorCode::NegativeCount: return "a record count is negative";
+        case TrackErrorCode::CountTooLarge: return "a record count is larger than the file";
+        case TrackErrorCode::NegativeSkipSize: return "an unknown chunk has a negative size";
+        case TrackErrorCode::SizeOverflow: return "the track is too large for a track file";
+        case TrackErrorCode::InconsistentDocument: return "a list disagrees with its count";
+        case TrackErrorCode::CannotWrite: return "the file could not be written";
+    }
+    return "unknown error";
+}
+
+// Tags come from the file and may hold any byte; show the odd ones as \xNN.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F) {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string GroupThousands(std::int64_t n) {
+    const bool negative = n < 0;
+    // Through unsigned so that the most negative value has a magnitude too.
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::string digits;
+    int inGroup = 0;
+    do {
+        if (inGroup == 3) {
+            digits += ',';
+            inGroup = 0;
+        }
+        digits += static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++inGroup;
+    } while (magnitude != 0);
+    if (negative) digits += '-';
+    return {digits.rbegin(), digits.rend()};
+}
+
+std::string TrackError::message() const {
+    std::string where = Printable(chunk);
+    const auto append = [&where](const std::string& part) {
+        if (!where.empty()) where += ' ';
+        where += part;
+    };
+    if (record >= 0) append("record " + GroupThousands(record));
+    if (offset >= 0) append("at offset " + GroupThousands(offset));
+    const std::string reason = detail.empty() ? DefaultReason(code) : detail;
+    return where.empty() ? reason : where + ": " + reason;
+}
+
+}  // namespace vk

@@ -1,0 +1,62 @@
+// LoadTrackFile and SaveTrackFile: the name rules and the file system around
+// the in-memory load and build.
+#include "trackio/track_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "trackio/atomic_file.h"
+
+namespace vk {
+
+namespace {
+
+constexpr std::string_view kExtension = ".vktrack";
+
+// The last eight characters, in any case, are ".vktrack".
+bool HasTrackExtension(const std::string& name) {
+    if (name.size() < kExtension.size()) return false;
+    const std::string_view tail = std::string_view(name).substr(name.size() - kExtension.size());
+    for (std::size_t i = 0; i < kExtension.size(); ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kExtension[i]) return false;
+    }
+    return true;
+}
+
+TrackResult NameError(TrackErrorCode code, const std::string& name, const std::string& why) {
+    return {TrackError{code, "", -1, -1, "\"" + name + "\": " + why}};
+}
+
+}  // namespace
+
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk) {
+    // The name tests leave the document as it was.
+    if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) return NameError(TrackErrorCode::NoSuchFile, name, "no such file");
+    if (!HasTrackExtension(name)) {
+        return NameError(TrackErrorCode::WrongExtension, name, "the name does not end in \".vktrack\"");
+    }
+
+    ResetTrackDocument(doc);
+    if (walk != nullptr) walk->clear();
+    FileBytes file;
+    if (TrackResult read = ReadWholeFile(name, file); !read) return read;
+    return LoadTrackImage(doc, file.span(), walk);
+}
+
+std::string SavedTrackFileName(const std::string& name) {
+    return HasTrackExtension(name) ? name : name + std::string(kExtension);
+}
+
+// The existing file is replaced in one rename, after the new image is safely
+// on the disk: a save that fails at any step leaves it as it was, and says so.
+TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
+    std::vector<std::uint8_t> image;
+    if (TrackResult built = BuildTrackImage(doc, image); !built) return built;
+    return WriteFileAtomically(SavedTrackFileName(name), image);
+}
+
+}  // namespace vk
