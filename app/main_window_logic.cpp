@@ -1,0 +1,82 @@
+#include "app/main_window_logic.h"
+
+#include <optional>
+#include <utility>
+
+#include "dialogs/file_dialog.h"
+#include "optimizer/optimizer.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+namespace {
+
+const std::string kTrackFilter = "Varkosia Tracks (*.vktrack)|*.vktrack";
+const std::string kTrackExtension = "vktrack";
+
+// The optimizer is not worth running on fewer tubes than this.
+constexpr std::size_t kFewestTubesToOptimize = 3;
+
+}  // namespace
+
+MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view,
+                                 CommonDialogService& dialogs, CountFormatter formatCount)
+    : doc_(doc), view_(view), dialogs_(dialogs), formatCount_(std::move(formatCount)) {}
+
+void MainWindowLogic::btnLoad_Click() {
+    std::string fileTitle;
+    bool readOnly = false;
+    std::int32_t filterIndex = 1;
+    std::int32_t flags = 0;
+    if (!ShowOpenDialog(dialogs_, trackFileName_, fileTitle, true, readOnly, true, kTrackFilter,
+                        filterIndex, std::nullopt, "Load Track...", kTrackExtension,
+                        view_.WindowHandle(), flags)) {
+        return;
+    }
+    const TrackResult result = LoadTrackFile(doc_, trackFileName_);
+    if (result) {
+        EnterState(WindowState::Loaded);
+        return;
+    }
+    view_.ShowWarning({"Error Loading Track File!", "Load Error", result.error->message()});
+    EnterState(WindowState::Failed);
+}
+
+void MainWindowLogic::btnMod_Click() {
+    if (doc_.tube.tubes.size() >= kFewestTubesToOptimize) {
+        view_.SetStatusText("Original Track had " + TubeCountText() + " Supports");
+        // The run can take a while and the window is blocked meanwhile.
+        view_.RepaintStatusText();
+        OptimizeSupports(doc_);
+    }
+    view_.AppendStatusText("\r\nOptimized Track has " + TubeCountText() + " Supports");
+    EnterState(WindowState::Optimized);
+}
+
+void MainWindowLogic::btnSave_Click() {
+    std::string fileTitle;
+    std::int32_t filterIndex = 1;
+    std::int32_t flags = 0;
+    if (!ShowSaveDialog(dialogs_, trackFileName_, fileTitle, true, kTrackFilter, filterIndex,
+                        std::nullopt, "Save Track As...", kTrackExtension, view_.WindowHandle(),
+                        flags)) {
+        return;
+    }
+    // A failed save must not look like success; the file on disk is untouched
+    // and the buttons stay as they are, so the user can try another place.
+    const TrackResult result = SaveTrackFile(doc_, trackFileName_);
+    if (!result) {
+        view_.ShowWarning({"Error Saving Track File!", "Save Error", result.error->message()});
+    }
+}
+
+void MainWindowLogic::EnterState(WindowState state) {
+    state_ = state;
+    view_.SetOptimizeEnabled(state == WindowState::Loaded || state == WindowState::Optimized);
+    view_.SetSaveEnabled(state == WindowState::Optimized);
+}
+
+std::string MainWindowLogic::TubeCountText() const {
+    return formatCount_(static_cast<std::int64_t>(doc_.tube.tubes.size()));
+}
+
+}  // namespace vk

@@ -1,0 +1,51 @@
+// The behaviour of frmMain, free of any toolkit: the three button handlers,
+// the window's state and the status lines. A front end supplies the view,
+// the dialog service and the locale's count formatting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/main_window_view.h"
+#include "dialogs/common_dialog_service.h"
+#include "trackio/document.h"
+
+namespace vk {
+
+// Which commands are enabled besides Load Track (always enabled):
+// Start and Failed neither, Loaded Optimize Supports, Optimized both.
+enum class WindowState { Start, Loaded, Optimized, Failed };
+
+// A tube count in the user's locale, grouped as "###,###,##0".
+using CountFormatter = std::function<std::string(std::int64_t)>;
+
+class MainWindowLogic {
+public:
+    // `doc` is the track the window loads, optimizes and saves; it and the
+    // other arguments must outlive this object. The view is expected to show
+    // the design of form_design.h, which matches the Start state.
+    MainWindowLogic(TrackDocument& doc, MainWindowView& view, CommonDialogService& dialogs,
+                    CountFormatter formatCount);
+
+    void btnLoad_Click();
+    void btnMod_Click();
+    void btnSave_Click();
+
+    [[nodiscard]] WindowState State() const { return state_; }
+    // The file name that both dialogs start from and the load and save use.
+    [[nodiscard]] const std::string& TrackFileName() const { return trackFileName_; }
+
+private:
+    void EnterState(WindowState state);
+    [[nodiscard]] std::string TubeCountText() const;
+
+    TrackDocument& doc_;
+    MainWindowView& view_;
+    CommonDialogService& dialogs_;
+    CountFormatter formatCount_;
+    std::string trackFileName_;
+    WindowState state_ = WindowState::Start;
+};
+
+}  // namespace vk

@@ -1,0 +1,373 @@
+// The real window, driven with mouse clicks on Qt's offscreen platform. The
+// dialogs are answered by a scripted service and message boxes are read and
+// closed by a runner instead of a user.
+#include "app/frm_main.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form_design.h"
+#include "dialogs/qt_window_handles.h"
+#include "scripted_dialogs.h"
+#include "test_tracks.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+namespace {
+
+using test::BufferText;
+using test::ScriptedDialogs;
+
+const QString kBanner = QStringLiteral("Varkosia - Strutwise      -coded by Tavrel");
+
+struct ShownBox {
+    QString text;
+    QString caption;
+    QString informativeText;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    WindowTest() {
+        window_ = std::make_unique<frmMain>(doc_, dialogs_, [this](QMessageBox& box) {
+            boxes_.push_back({box.text(), box.windowTitle(), box.informativeText(), box.icon(),
+                              box.standardButtons()});
+        });
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        test::WriteTrack(test::TrackWithTubes(247, 740), Path("big.vktrack"));  // 1,234 tubes
+        test::WriteTrack(test::TrackWithTubes(2, 0), Path("small.vktrack"));    // 4 tubes
+    }
+
+    std::string Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    QPushButton* Button(const char* name) const {
+        return window_->findChild<QPushButton*>(QString::fromUtf8(name));
+    }
+    QPlainTextEdit* Text1() const { return window_->findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
+    QString Text() const { return Text1()->toPlainText(); }
+
+    void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+
+    void Load(const std::string& path) {
+        dialogs_.answer = ScriptedDialogs::Choose(path);
+        Click("btnLoad");
+    }
+    void CancelLoad() {
+        dialogs_.answer = ScriptedDialogs::Cancel();
+        Click("btnLoad");
+    }
+    void Save(const std::string& path) {
+        dialogs_.answer = ScriptedDialogs::Choose(path);
+        Click("btnSave");
+    }
+
+    // What a user sees of the state: which of the two dependent buttons work.
+    void ExpectButtons(bool mod, bool save) const {
+        EXPECT_TRUE(Button("btnLoad")->isEnabled());
+        EXPECT_EQ(Button("btnMod")->isEnabled(), mod);
+        EXPECT_EQ(Button("btnSave")->isEnabled(), save);
+    }
+
+    QTemporaryDir dir_;
+    TrackDocument doc_;
+    ScriptedDialogs dialogs_;
+    std::vector<ShownBox> boxes_;
+    std::unique_ptr<frmMain> window_;
+};
+
+TEST_F(WindowTest, StartsWithTheFormDesign) {
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("VK-Strutwise"));
+    EXPECT_EQ(window_->size(), QSize(338, 81));
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    EXPECT_EQ(Text(), kBanner);
+    EXPECT_FALSE(Text1()->isReadOnly());
+    ExpectButtons(false, false);
+    EXPECT_EQ(window_->Logic().State(), WindowState::Start);
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        QString text;
+    } controls[] = {
+        {"btnLoad", {4, 4, 105, 25}, QStringLiteral("Load Track")},
+        {"btnMod", {116, 4, 105, 25}, QStringLiteral("Optimize Supports")},
+        {"btnSave", {228, 4, 105, 25}, QStringLiteral("Save Track")},
+    };
+    for (const auto& control : controls) {
+        EXPECT_EQ(Button(control.name)->geometry(), control.geometry) << control.name;
+        EXPECT_EQ(Button(control.name)->text(), control.text) << control.name;
+    }
+    EXPECT_EQ(Text1()->geometry(), QRect(8, 40, 321, 33));
+
+    // Tab order: Load, Optimize, Save, then the text box.
+    EXPECT_EQ(Button("btnLoad")->nextInFocusChain(), Button("btnMod"));
+    EXPECT_EQ(Button("btnMod")->nextInFocusChain(), Button("btnSave"));
+    EXPECT_EQ(Button("btnSave")->nextInFocusChain(), Text1());
+}
+
+// ---- The state table, from every state --------------------------------------
+
+enum class Action { GoodLoad, BadLoad, CancelLoad, Optimize, Save, CancelSave };
+
+struct Transition {
+    const char* name;
+    WindowState from;
+    Action action;
+    WindowState to;
+};
+void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+
+class StateTable : public WindowTest, public testing::WithParamInterface<Transition> {
+protected:
+    void Reach(WindowState state) {
+        switch (state) {
+            case WindowState::Start:
+                break;
+            case WindowState::Loaded:
+                Load(Path("small.vktrack"));
+                break;
+            case WindowState::Optimized:
+                Load(Path("small.vktrack"));
+                Click("btnMod");
+                break;
+            case WindowState::Failed:
+                Load(Path("missing.vktrack"));
+                break;
+        }
+        ASSERT_EQ(window_->Logic().State(), state);
+    }
+
+    void Do(Action action) {
+        switch (action) {
+            case Action::GoodLoad:
+                return Load(Path("small.vktrack"));
+            case Action::BadLoad:
+                return Load(Path("missing.vktrack"));
+            case Action::CancelLoad:
+                return CancelLoad();
+            case Action::Optimize:
+                return Click("btnMod");
+            case Action::Save:
+                return Save(Path("saved.vktrack"));
+            case Action::CancelSave:
+                dialogs_.answer = ScriptedDialogs::Cancel();
+                return Click("btnSave");
+        }
+    }
+};
+
+TEST_P(StateTable, ClickLeadsToState) {
+    const Transition& t = GetParam();
+    Reach(t.from);
+    boxes_.clear();
+    Do(t.action);
+
+    EXPECT_EQ(window_->Logic().State(), t.to);
+    ExpectButtons(t.to == WindowState::Loaded || t.to == WindowState::Optimized,
+                  t.to == WindowState::Optimized);
+    EXPECT_EQ(boxes_.size(), t.action == Action::BadLoad ? 1u : 0u);
+    if (t.action == Action::CancelLoad || t.action == Action::CancelSave) {
+        EXPECT_EQ(window_->Logic().TrackFileName(), "");
+    }
+}
+
+using enum WindowState;
+using enum Action;
+INSTANTIATE_TEST_SUITE_P(
+    Window, StateTable,
+    testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
+                    Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
+                    Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
+                    Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
+                    Transition{"StartBadLoad", Start, BadLoad, Failed},
+                    Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
+                    Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
+                    Transition{"FailedBadLoad", Failed, BadLoad, Failed},
+                    Transition{"StartCancelLoad", Start, CancelLoad, Start},
+                    Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
+                    Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
+                    Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
+                    Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
+                    Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
+                    Transition{"OptimizedSave", Optimized, Save, Optimized},
+                    Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
+    [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
+
+// ---- The status lines ---------------------------------------------------------
+
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+    QString before;
+};
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class CountLines : public WindowTest, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(CountLines, ShowBothCountsInTheLocalesGrouping) {
+    window_->setLocale(GetParam().locale);
+    // Record what the text box showed each time it was painted, and how many
+    // tubes the track had at that moment.
+    struct Paint {
+        QString text;
+        std::size_t tubes;
+    };
+    std::vector<Paint> paints;
+    class PaintSpy : public QObject {
+    public:
+        explicit PaintSpy(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                onPaint_();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> onPaint_;
+    } spy([&] { paints.push_back({Text(), doc_.tube.tubes.size()}); });
+    Text1()->viewport()->installEventFilter(&spy);
+
+    Load(Path("big.vktrack"));
+    Click("btnMod");
+
+    EXPECT_EQ(Text(), GetParam().before + QStringLiteral("\nOptimized Track has 987 Supports"));
+    // The before line was on screen while the optimizer had the track.
+    const QString beforeOnly = GetParam().before;
+    EXPECT_TRUE(std::any_of(paints.begin(), paints.end(), [&](const Paint& p) {
+        return p.text == beforeOnly && p.tubes == 1234;
+    }));
+    Text1()->viewport()->removeEventFilter(&spy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CountLines,
+    testing::Values(LocaleCase{"English", QLocale(QLocale::English, QLocale::UnitedStates),
+                               QStringLiteral("Original Track had 1,234 Supports")},
+                    LocaleCase{"German", QLocale(QLocale::German, QLocale::Germany),
+                               QStringLiteral("Original Track had 1.234 Supports")}),
+    [](const testing::TestParamInfo<LocaleCase>& row) { return row.param.name; });
+
+TEST_F(WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
+    const struct {
+        int pairs;
+        int lone;
+        QString typed;  // empty: the banner stays
+        const char* count;
+    } cases[] = {{0, 0, {}, "0"}, {0, 1, QStringLiteral("my notes"), "1"}, {1, 0, {}, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        test::WriteTrack(test::TrackWithTubes(c.pairs, c.lone), Path("few.vktrack"));
+        Load(Path("few.vktrack"));
+        Text1()->setPlainText(kBanner);
+        if (!c.typed.isEmpty()) {
+            Text1()->clear();
+            QTest::keyClicks(Text1(), c.typed);
+        }
+
+        Click("btnMod");
+        EXPECT_EQ(Text(), (c.typed.isEmpty() ? kBanner : c.typed) +
+                              QStringLiteral("\nOptimized Track has %1 Supports").arg(QString::fromUtf8(c.count)));
+        EXPECT_EQ(doc_.tube.tubes.size(), std::stoul(c.count));  // nothing merged away
+        ExpectButtons(true, true);
+    }
+}
+
+TEST_F(WindowTest, SecondRunStartsFromTheFirstRunsCount) {
+    window_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Load(Path("big.vktrack"));
+    Click("btnMod");
+    Click("btnMod");
+    EXPECT_EQ(Text(), QStringLiteral("Original Track had 987 Supports\nOptimized Track has 987 Supports"));
+}
+
+// ---- Dialogs and TrackFileName ------------------------------------------------
+
+TEST_F(WindowTest, DialogsStartFromAndReplaceTrackFileName) {
+    Load(Path("big.vktrack"));
+    ASSERT_TRUE(dialogs_.lastOpen);
+    EXPECT_EQ(dialogs_.lastOpen->Flags, 0x1004);
+    EXPECT_EQ(dialogs_.lastOpen->lpstrTitle, "Load Track...");
+    EXPECT_EQ(WindowOfHandle(dialogs_.lastOpen->hwndOwner), window_.get());
+    EXPECT_EQ(BufferText(dialogs_.lastOpen->lpstrFile), "");
+    EXPECT_EQ(window_->Logic().TrackFileName(), Path("big.vktrack"));
+
+    Click("btnMod");
+    dialogs_.answer = ScriptedDialogs::Cancel();
+    Click("btnSave");
+    ASSERT_TRUE(dialogs_.lastSave);
+    EXPECT_EQ(dialogs_.lastSave->Flags, 0x0006);
+    EXPECT_EQ(dialogs_.lastSave->lpstrTitle, "Save Track As...");
+    EXPECT_EQ(BufferText(dialogs_.lastSave->lpstrFile), Path("big.vktrack"));
+    EXPECT_EQ(window_->Logic().TrackFileName(), "");
+
+    Load(Path("big.vktrack"));
+    CancelLoad();
+    EXPECT_EQ(BufferText(dialogs_.lastOpen->lpstrFile), Path("big.vktrack"));
+    EXPECT_EQ(window_->Logic().TrackFileName(), "");
+    ExpectButtons(true, false);
+}
+
+// ---- Message boxes ------------------------------------------------------------
+
+TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
+    QFile bad(QString::fromStdString(Path("bad.vktrack")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("KSRV and then nothing useful");
+    bad.close();
+
+    Load(Path("big.vktrack"));
+    Load(Path("bad.vktrack"));
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Error Loading Track File!"));
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Error"));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+    EXPECT_FALSE(boxes_[0].informativeText.isEmpty());  // the loader's reason
+    ExpectButtons(false, false);
+}
+
+TEST_F(WindowTest, SavedTrackHoldsTheOptimizedTubes) {
+    Load(Path("big.vktrack"));
+    Click("btnMod");
+    Save(Path("out"));  // the save adds the extension
+
+    EXPECT_TRUE(boxes_.empty());
+    TrackDocument saved;
+    ASSERT_TRUE(LoadTrackFile(saved, Path("out.vktrack")));
+    EXPECT_EQ(saved.tube.tubes.size(), 987u);
+}
+
+TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
+    Load(Path("big.vktrack"));
+    Click("btnMod");
+    Save(Path("no-such-folder/out.vktrack"));
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Error Saving Track File!"));
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("Save Error"));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+    EXPECT_FALSE(boxes_[0].informativeText.isEmpty());  // the file system's reason
+    ExpectButtons(true, true);
+}
+
+}  // namespace
+}  // namespace vk
