@@ -1,12 +1,16 @@
 #include "app/frm_main.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "app/count_format.h"
@@ -57,6 +61,39 @@ QPlainTextEdit* MakeTextBox(const ControlDesign& design, QWidget* parent) {
     return box;
 }
 
+bool CaptionFits(const QPushButton& button, const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    constexpr int kBreathingSpace = 6;  // so the text does not touch the button's edges
+    return QFontMetrics(font).horizontalAdvance(button.text()) + kBreathingSpace <= contents.width();
+}
+
+bool TwoLinesFit(const QPlainTextEdit& box, const QFont& font) {
+    const auto margins = 2 * (box.frameWidth() + static_cast<int>(box.document()->documentMargin()));
+    return 2 * QFontMetrics(font).lineSpacing() + margins <= box.height();
+}
+
+// The controls were designed around an 8-point font, 11 pixels at 96 dots per
+// inch. The system's font family may run wider than the one they were drawn
+// for, so go down a pixel at a time until every caption and two lines of text fit.
+QFont FontThatFits(QFont font, std::initializer_list<const QPushButton*> buttons,
+                   const QPlainTextEdit& box) {
+    constexpr int kDesignPixels = 11;
+    constexpr int kSmallestPixels = 8;
+    for (int pixels = kDesignPixels; pixels >= kSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const bool fits = TwoLinesFit(box, font) &&
+                          std::all_of(buttons.begin(), buttons.end(),
+                                      [&](const QPushButton* button) { return CaptionFits(*button, font); });
+        if (fits) {
+            break;
+        }
+    }
+    return font;
+}
+
 // The locale's "###,###,##0", looked up at each use so that it follows the window's locale.
 CountFormatter LocaleCountFormatter(const QWidget& window) {
     return [&window](std::int64_t count) {
@@ -78,6 +115,7 @@ frmMain::frmMain(TrackDocument& doc, CommonDialogService& dialogs, MessageBoxRun
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ToQt(kWindowCaption));
     setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+    setFont(FontThatFits(font(), {btnLoad_, btnMod_, btnSave_}, *Text1_));
 
     QWidget* previous = nullptr;
     for (const auto& design : kControls) {

@@ -110,10 +110,13 @@ TEST_F(WindowTest, StartsWithTheFormDesign) {
         {"btnSave", {228, 4, 105, 25}, QStringLiteral("Save Track")},
     };
     for (const auto& control : controls) {
-        EXPECT_EQ(Button(control.name)->geometry(), control.geometry) << control.name;
-        EXPECT_EQ(Button(control.name)->text(), control.text) << control.name;
+        const QPushButton* button = Button(control.name);
+        EXPECT_EQ(button->geometry(), control.geometry) << control.name;
+        EXPECT_EQ(button->text(), control.text) << control.name;
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << "cut off";
     }
     EXPECT_EQ(Text1()->geometry(), QRect(8, 40, 321, 33));
+    EXPECT_LE(2 * Text1()->fontMetrics().lineSpacing() + 2 * Text1()->frameWidth(), Text1()->height());
 
     // Tab order: Load, Optimize, Save, then the text box.
     EXPECT_EQ(Button("btnLoad")->nextInFocusChain(), Button("btnMod"));
