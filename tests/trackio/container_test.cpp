@@ -1,0 +1,405 @@
+// The container: the chunk walk and its counter, the skip over unknown
+// chunks, damaged and hostile files, the size rule of saved files, round
+// trips, and the documents that a save refuses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "allocation_probe.h"
+#include "sample_document.h"
+#include "track_fixture.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+namespace {
+
+using Image = std::vector<std::uint8_t>;
+constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
+
+void PutInt32(Image& image, std::size_t at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
+}
+
+std::int32_t GetInt32(const Image& image, std::size_t at) {
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i) u = (u << 8) | image[at + i];
+    return static_cast<std::int32_t>(u);
+}
+
+const Image& EmptyImage() {
+    static const Image image = test::SavedImage(TrackDocument{});
+    return image;
+}
+
+// The size rule, checked on the tree that a load of `image` walks: the header
+// holds the length minus 8, and each chunk's size + 8 is the distance from its
+// tag to the end of its last nested chunk.
+void ExpectSizeRule(const Image& image, const std::string& what) {
+    TrackDocument doc;
+    std::vector<ChunkVisit> walk;
+    ASSERT_TRUE(LoadTrackImage(doc, image, &walk)) << what;
+    EXPECT_EQ(GetInt32(image, 4), static_cast<std::int32_t>(image.size()) - 8) << what;
+    // Pre-order with child counts: a chunk's subtree ends where the next chunk
+    // outside it starts.
+    std::size_t next = 0;
+    const std::function<std::int64_t(std::size_t)> subtreeEnd = [&](std::size_t i) -> std::int64_t {
+        next = i + 1;
+        for (std::int32_t c = 0; c < walk[i].childCount; ++c) subtreeEnd(next);
+        return next < walk.size() ? walk[next].offset : static_cast<std::int64_t>(image.size());
+    };
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        EXPECT_EQ(walk[i].storedSize + 8, subtreeEnd(i) - walk[i].offset) << what << ": " << walk[i].tag;
+    }
+}
+
+TEST(Container, EverySavedFileFollowsTheSizeRule) {
+    ExpectSizeRule(test::FixtureFile().bytes, "fixture");
+    ExpectSizeRule(EmptyImage(), "cleared document");
+    ExpectSizeRule(test::SavedImage(test::MakeRichDocument()), "rich document");
+    ExpectSizeRule(test::SavedImage(test::MakeRichDocument({.terrain = false})), "rich document without terrain");
+}
+
+TEST(Container, LoadSaveLoadSaveIsByteIdentical) {
+    const Image first = test::SavedImage(test::MakeRichDocument());
+    ASSERT_FALSE(first.empty());
+    TrackDocument doc;
+    ASSERT_TRUE(LoadTrackImage(doc, first));
+    Image second;
+    ASSERT_TRUE(BuildTrackImage(doc, second));
+    EXPECT_EQ(second, first);
+    ASSERT_TRUE(LoadTrackImage(doc, second));
+    Image third;
+    ASSERT_TRUE(BuildTrackImage(doc, third));
+    EXPECT_EQ(third, first);
+}
+
+TEST(Container, WalkReportsEveryChunkInFileOrder) {
+    test::File file = test::FixtureFile();
+    TrackDocument doc;
+    std::vector<ChunkVisit> walk;
+    ASSERT_TRUE(LoadTrackImage(doc, file.bytes, &walk));
+    const std::vector<std::string> order = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC",
+                                            "FREN", "TUBE", "CATW", "SCEN", "SCOB", "TERA", "ENVC"};
+    ASSERT_EQ(walk.size(), order.size());
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        EXPECT_EQ(walk[i].tag, order[i]);
+        EXPECT_EQ(walk[i].offset, static_cast<std::int64_t>(file.marks.at(order[i])));
+        EXPECT_TRUE(walk[i].known);
+    }
+    EXPECT_EQ(walk[0].childCount, 4);
+    EXPECT_EQ(walk[4].childCount, 5);
+}
+
+// An unknown chunk: its tag, a size n, and then n + 4 bytes that the skip
+// passes over.
+Image UnknownChunk(const char* tag, std::int32_t n, std::size_t bytesAfterSize) {
+    Image chunk(tag, tag + 4);
+    chunk.resize(8 + bytesAfterSize, 0xEE);
+    PutInt32(chunk, 4, n);
+    return chunk;
+}
+
+TEST(Container, UnknownChunksArePassedOverBySizePlusFour) {
+    const test::File fixture = test::FixtureFile();
+    // Top-level, between TRCK's tree and SCEN, counted by the header only.
+    for (const char* tag : {"XTRA", "xtra"}) {
+        Image input = fixture.bytes;
+        const std::size_t at = fixture.marks.at("SCEN");
+        const Image unknown = UnknownChunk(tag, 10, 14);
+        input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), unknown.begin(), unknown.end());
+        PutInt32(input, 28, 5);
+        TrackDocument doc;
+        std::vector<ChunkVisit> walk;
+        ASSERT_TRUE(LoadTrackImage(doc, input, &walk)) << tag;
+        EXPECT_EQ(test::SavedImage(doc), fixture.bytes) << "an unknown chunk is not saved";
+        ASSERT_EQ(walk.size(), 15U);
+        EXPECT_EQ(walk[10].tag, "XTRA");
+        EXPECT_FALSE(walk[10].known);
+        EXPECT_EQ(walk[10].offset, static_cast<std::int64_t>(at));
+        EXPECT_EQ(walk[10].storedSize, 10);
+    }
+}
+
+TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {
+    const test::File fixture = test::FixtureFile();
+    struct Case {
+        const char* what;
+        Image unknown;
+        std::int32_t moreCounted;  // chunks counted after the unknown one
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        // Sized by our own rule (size 4 = its child count), it ends 4 bytes short of the skip.
+        {"last chunk sized by our own rule", UnknownChunk("ZZZZ", 4, 4), 0, true},
+        {"last chunk sized far beyond the end", UnknownChunk("ZZZZ", kHuge, 0), 0, true},
+        {"a chunk follows a skip beyond the end", UnknownChunk("ZZZZ", kHuge, 0), 1, false},
+    };
+    for (const Case& c : cases) {
+        Image input = fixture.bytes;
+        input.insert(input.end(), c.unknown.begin(), c.unknown.end());
+        PutInt32(input, 28, 5 + c.moreCounted);
+        TrackDocument doc;
+        const TrackResult result = LoadTrackImage(doc, input);
+        EXPECT_EQ(result.ok(), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(result.error->code, TrackErrorCode::Truncated) << c.what;
+        }
+    }
+
+    Image negative = fixture.bytes;
+    const Image unknown = UnknownChunk("ZZZZ", -1, 0);
+    negative.insert(negative.end(), unknown.begin(), unknown.end());
+    PutInt32(negative, 28, 5);
+    TrackDocument doc = test::MakeRichDocument();
+    const TrackResult result = LoadTrackImage(doc, negative);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::NegativeSkipSize);
+    EXPECT_EQ(result.error->chunk, "ZZZZ");
+    EXPECT_EQ(result.error->offset, static_cast<std::int64_t>(fixture.bytes.size() + 4));
+    EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << "a failed load leaves the document cleared";
+}
+
+TEST(Container, WalkCountsChildrenWhereverTheyStand) {
+    const test::File fixture = test::FixtureFile();
+    {
+        // TRCK claims no children; the header counts them instead. The walk
+        // is flat, so the same chunks are read.
+        Image input = fixture.bytes;
+        PutInt32(input, fixture.marks.at("TRCK.childCount"), 0);
+        PutInt32(input, 28, 8);
+        TrackDocument doc;
+        ASSERT_TRUE(LoadTrackImage(doc, input));
+        EXPECT_EQ(test::SavedImage(doc), fixture.bytes);
+    }
+    {
+        // A negative child count ends the walk early; what follows is ignored.
+        Image input = fixture.bytes;
+        PutInt32(input, fixture.marks.at("TRCK.childCount"), -10);
+        TrackDocument doc;
+        ASSERT_TRUE(LoadTrackImage(doc, input));
+        EXPECT_EQ(doc.trck.trackRecords.size(), 2U);
+        EXPECT_EQ(doc.info.infoText, "");
+    }
+    for (const std::int32_t topLevel : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        Image input = fixture.bytes;
+        PutInt32(input, 28, topLevel);
+        TrackDocument doc = test::MakeRichDocument();
+        ASSERT_TRUE(LoadTrackImage(doc, input)) << topLevel;
+        EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << topLevel;
+    }
+    {
+        // Counts whose sum passes the int32 range: the counter keeps it
+        // (wrapped around, it would turn negative and end the walk early).
+        Image input = fixture.bytes;
+        PutInt32(input, 28, kHuge);
+        PutInt32(input, fixture.marks.at("TRCK.childCount"), kHuge);
+        TrackDocument doc;
+        const TrackResult result = LoadTrackImage(doc, input);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error->code, TrackErrorCode::Truncated);
+        EXPECT_NE(result.error->message().find("4,294,967,286 more chunks"), std::string::npos) << result.error->message();
+    }
+}
+
+TEST(Container, ARepeatedChunkReplacesWhatTheFirstGave) {
+    const test::File fixture = test::FixtureFile();
+    test::Bytes tube;
+    tube.zeros(16).i32(1).i32(1).i32(0).i32(4).zeros(4).i32(2).i32(0).i32(5).zeros(4).i32(8).i32(0).f32(0).zeros(4);
+    tube.zeros(16);
+    Image input = fixture.bytes;
+    const Image second = test::MakeFile({test::Chunk{"TUBE", tube, {}}}).bytes;
+    input.insert(input.end(), second.begin() + 32, second.end());
+    PutInt32(input, 28, 5);
+    TrackDocument doc;
+    ASSERT_TRUE(LoadTrackImage(doc, input));
+    ASSERT_EQ(doc.tube.tubes.size(), 1U);
+    EXPECT_EQ(doc.tube.tubes[0].tubeType, 8);
+    EXPECT_EQ(doc.tube.tubes[0].end2.index, 5);
+}
+
+TEST(Container, LoadStartsFromAClearedDocument) {
+    TrackDocument doc;
+    ASSERT_TRUE(LoadTrackImage(doc, test::FixtureFile().bytes));
+    // The cleared document's file without its ENVC and TERA.
+    std::vector<test::Chunk> chunks = test::EmptyChunks();
+    chunks.pop_back();
+    ASSERT_TRUE(LoadTrackImage(doc, test::MakeFile(chunks).bytes));
+    EXPECT_EQ(doc.envc.environment.text1, "");
+    EXPECT_FALSE(doc.tera.terrain.present);
+    EXPECT_TRUE(doc.tube.tubes.empty());
+}
+
+TEST(Container, WrongMagicFailsAndClears) {
+    Image input = test::FixtureFile().bytes;
+    input[3] = 'X';
+    TrackDocument doc = test::MakeRichDocument();
+    const TrackResult result = LoadTrackImage(doc, input);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::WrongMagic);
+    EXPECT_NE(result.error->message().find("\"VRKX\""), std::string::npos) << result.error->message();
+    EXPECT_EQ(test::SavedImage(doc), EmptyImage());
+}
+
+TEST(Container, AFileCutAtAnyByteFailsCleanly) {
+    const Image whole = test::FixtureFile().bytes;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        const Image cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        TrackDocument doc = test::MakeRichDocument({.tubes = 2});
+        const TrackResult result = LoadTrackImage(doc, cut);
+        ASSERT_FALSE(result) << length;
+        // Either a read passes the end, or a count is found not to fit first.
+        EXPECT_TRUE(result.error->code == TrackErrorCode::Truncated ||
+                    result.error->code == TrackErrorCode::CountTooLarge)
+            << length << ": " << result.error->message();
+        EXPECT_LE(result.error->offset, static_cast<std::int64_t>(length)) << length;
+        EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << length;
+    }
+}
+
+// A file of 200 bytes whose one top-level chunk is `chunk` followed by zeros.
+Image TinyFile(const test::Bytes& chunk) {
+    test::Bytes file;
+    file.tag("VRKS").i32(0).zeros(20).i32(1).append(chunk);
+    file.zeros(200 - file.size());
+    return file.data();
+}
+
+test::Bytes ListChunk(const char* tag, std::int32_t count) {
+    test::Bytes b;
+    b.tag(tag).i32(0).zeros(16).mark("count").i32(count);
+    return b;
+}
+
+// TERA up to its grid: sizes, reals and texts as given.
+test::Bytes TeraChunk(std::int32_t columns, std::int32_t rows, std::int32_t text1Length = 0) {
+    test::Bytes b;
+    b.tag("TERA").i32(0).i32(columns).i32(rows).zeros(8).i32(text1Length);
+    b.zeros(4).i32(0).zeros(4).u8(0).zeros(4).i32(0).zeros(4).u8(0).zeros(15);
+    return b;
+}
+
+TEST(Container, HostileCountsAndLengthsFailBeforeAllocating) {
+    struct Case {
+        const char* what;
+        test::Bytes chunk;
+        TrackErrorCode code;
+    };
+    std::vector<Case> cases;
+    for (const char* tag : {"BEZR", "FUND", "RASC", "FREN", "TUBE", "CATW", "SCEN", "SCOB"}) {
+        cases.push_back({tag, ListChunk(tag, kHuge), TrackErrorCode::CountTooLarge});
+        cases.push_back({tag, ListChunk(tag, -1), TrackErrorCode::NegativeCount});
+    }
+    test::Bytes trck;
+    trck.tag("TRCK").i32(0).i32(0).i32(kHuge).i32(0);
+    cases.push_back({"TRCK records", trck, TrackErrorCode::CountTooLarge});
+    test::Bytes segm;
+    segm.tag("SEGM").i32(0).i32(kHuge).u8(0).zeros(16);
+    cases.push_back({"SEGM records", segm, TrackErrorCode::CountTooLarge});
+    test::Bytes segmNegative;
+    segmNegative.tag("SEGM").i32(0).i32(-7).u8(0).zeros(16);
+    cases.push_back({"SEGM negative", segmNegative, TrackErrorCode::NegativeCount});
+    test::Bytes rascEntries = ListChunk("RASC", 1);
+    rascEntries.i32(kHuge);
+    cases.push_back({"RASC entries", rascEntries, TrackErrorCode::CountTooLarge});
+    cases.push_back({"TERA grid", TeraChunk(65535, 65535), TrackErrorCode::CountTooLarge});
+    cases.push_back({"TERA grid wrapping to 65,536 cells in 32 bits", TeraChunk(65536, 65537), TrackErrorCode::CountTooLarge});
+    cases.push_back({"TERA negative columns", TeraChunk(-1, 2), TrackErrorCode::NegativeCount});
+    cases.push_back({"TERA negative rows", TeraChunk(2, -1), TrackErrorCode::NegativeCount});
+    cases.push_back({"TERA text", TeraChunk(1, 1, kHuge), TrackErrorCode::Truncated});
+    test::Bytes info;
+    info.tag("INFO").i32(0).zeros(16).i32(kHuge);
+    cases.push_back({"INFO text", info, TrackErrorCode::Truncated});
+    test::Bytes scobText = ListChunk("SCOB", 1);
+    scobText.i32(kHuge);
+    cases.push_back({"SCOB text", scobText, TrackErrorCode::Truncated});
+    test::Bytes catwStretch = ListChunk("CATW", 1);
+    catwStretch.i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(kHuge);
+    cases.push_back({"CATW reserved stretch", catwStretch, TrackErrorCode::Truncated});
+
+    for (const Case& c : cases) {
+        const Image input = TinyFile(c.chunk);
+        ASSERT_EQ(input.size(), 200U);
+        TrackDocument doc;
+        TrackResult result;
+        std::size_t largest = 0;
+        {
+            test::AllocationProbe probe;
+            result = LoadTrackImage(doc, input);
+            largest = probe.largest();
+        }
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.error->code, c.code) << c.what << ": " << result.error->message();
+        EXPECT_EQ(result.error->chunk, std::string(c.chunk.data().begin(), c.chunk.data().begin() + 4)) << c.what;
+        EXPECT_LT(largest, 4096U) << c.what << ": nothing is allocated for a count that the file cannot hold";
+    }
+}
+
+TEST(Container, SaveRefusesSizesPastTheInt32Range) {
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t reservedLength;
+        const char* chunk;  // the innermost chunk too large
+    };
+    // A CATW record of 28 bytes plus its stretch, in a chunk of 40 more.
+    const Case cases[] = {{kLargest, "CATW"}, {kLargest - 28 - 40 + 1, "CATW"}, {kLargest - 28 - 40, "SUPP"}};
+    for (const Case& c : cases) {
+        TrackDocument doc;
+        doc.catw.catwRecords.push_back(CatwRecord{0, 0, 0, 0, 0, 0, c.reservedLength});
+        Image image{1, 2, 3};
+        const TrackResult result = BuildTrackImage(doc, image);
+        ASSERT_FALSE(result) << c.reservedLength;
+        EXPECT_EQ(result.error->code, TrackErrorCode::SizeOverflow);
+        EXPECT_EQ(result.error->chunk, c.chunk) << c.reservedLength;
+        EXPECT_EQ(image, (Image{1, 2, 3})) << "nothing is written";
+        EXPECT_EQ(doc.headerSize, 0) << "the document keeps its size fields";
+        EXPECT_EQ(doc.catw.frame.ChunkSize, 0);
+    }
+}
+
+TEST(Container, SaveRefusesListsThatDisagreeWithTheirCounts) {
+    struct Case {
+        const char* what;
+        std::function<void(TrackDocument&)> change;
+        const char* chunk;
+    };
+    const std::vector<Case> cases = {
+        {"more RASC entries than entryCount",
+         [](TrackDocument& d) { d.rasc.rascRecords[1].entries.resize(1); }, "RASC"},
+        {"fewer RASC entries than entryCount",
+         [](TrackDocument& d) { d.rasc.rascRecords[0].entries.pop_back(); }, "RASC"},
+        {"entries beside a negative entryCount",
+         [](TrackDocument& d) { d.rasc.rascRecords[2].entries.resize(2); }, "RASC"},
+        {"fewer cells than columns x rows",
+         [](TrackDocument& d) { d.tera.terrain.cells.pop_back(); }, "TERA"},
+        {"a negative column count",
+         [](TrackDocument& d) {
+             d.tera.terrain.columnCount = -4;
+             d.tera.terrain.rowCount = -3;
+         },
+         "TERA"},
+    };
+    for (const Case& c : cases) {
+        TrackDocument doc = test::MakeRichDocument();
+        c.change(doc);
+        Image image;
+        const TrackResult result = BuildTrackImage(doc, image);
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.error->code, TrackErrorCode::InconsistentDocument) << c.what;
+        EXPECT_EQ(result.error->chunk, c.chunk) << c.what;
+        EXPECT_TRUE(image.empty()) << c.what;
+    }
+    // A terrain that is not present is not written, whatever its cells.
+    TrackDocument doc = test::MakeRichDocument({.terrain = false});
+    doc.tera.terrain.cells.resize(3);
+    Image image;
+    EXPECT_TRUE(BuildTrackImage(doc, image));
+}
+
+}  // namespace
+}  // namespace vk

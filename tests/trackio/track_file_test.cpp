@@ -1,0 +1,222 @@
+// Loading and saving files: the name rules, the file that a save leaves, and
+// a save that fails at any step of the file system without costing the file
+// that was there.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sample_document.h"
+#include "track_fixture.h"
+#include "trackio/atomic_file.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+namespace {
+
+namespace fs = std::filesystem;
+using Image = std::vector<std::uint8_t>;
+
+// A fresh folder per test, removed afterwards.
+class TrackFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("trackio-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void Write(const std::string& path, const Image& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static Image Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    [[nodiscard]] std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TrackFileTest, NameRulesDecideBeforeTheDocumentIsTouched) {
+    const Image fixture = test::FixtureFile().bytes;
+    for (const char* name : {"a.vktrack", "b.VKTRACK", "c.VkTrAcK", "d.vktrack.bak", "e.vk", "vktrack"}) {
+        Write(Path(name), fixture);
+    }
+    struct Case {
+        std::string name;
+        bool relative;  // loaded from inside the folder, so the whole name can be short
+        std::optional<TrackErrorCode> code;
+    };
+    const std::vector<Case> cases = {
+        {"a.vktrack", false, std::nullopt},
+        {"b.VKTRACK", false, std::nullopt},
+        {"c.VkTrAcK", false, std::nullopt},
+        {"d.vktrack.bak", false, TrackErrorCode::WrongExtension},
+        {"e.vk", true, TrackErrorCode::WrongExtension},
+        {"vktrack", true, TrackErrorCode::WrongExtension},
+        {"missing.vktrack", false, TrackErrorCode::NoSuchFile},
+        {"", true, TrackErrorCode::EmptyName},
+    };
+    const Image before = test::SavedImage(test::MakeRichDocument());
+    const fs::path home = fs::current_path();
+    fs::current_path(dir_);
+    for (const Case& c : cases) {
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = LoadTrackFile(doc, c.relative ? c.name : Path(c.name));
+        if (!c.code) {
+            EXPECT_TRUE(result) << c.name << ": " << result.error->message();
+            EXPECT_EQ(test::SavedImage(doc), fixture) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error->code, *c.code) << c.name;
+        EXPECT_EQ(test::SavedImage(doc), before) << c.name << ": the document keeps what it held";
+    }
+    fs::current_path(home);
+}
+
+TEST_F(TrackFileTest, UnreadableFileFailsAndClears) {
+    fs::create_directory(Path("folder.vktrack"));
+    TrackDocument doc = test::MakeRichDocument();
+    const TrackResult result = LoadTrackFile(doc, Path("folder.vktrack"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead);
+    EXPECT_EQ(test::SavedImage(doc), test::SavedImage(TrackDocument{}));
+}
+
+TEST_F(TrackFileTest, SaveAppendsTheExtensionOnlyWhenItIsMissing) {
+    EXPECT_EQ(SavedTrackFileName("coaster"), "coaster.vktrack");
+    EXPECT_EQ(SavedTrackFileName("coaster.VKTrack"), "coaster.VKTrack");
+    EXPECT_EQ(SavedTrackFileName("coaster.vktrack.old"), "coaster.vktrack.old.vktrack");
+    EXPECT_EQ(SavedTrackFileName("x"), "x.vktrack");
+
+    TrackDocument doc = test::MakeRichDocument();
+    const std::string name = Path("coaster");
+    ASSERT_TRUE(SaveTrackFile(doc, name));
+    EXPECT_EQ(name, Path("coaster")) << "the caller's name is not changed";
+    EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"});
+}
+
+TEST_F(TrackFileTest, SaveReplacesALongerFileWithExactlyTheNewBytes) {
+    const std::string target = Path("coaster.vktrack");
+    Write(target, Image(100000, 0xAB));
+    TrackDocument doc = test::MakeRichDocument();
+    ASSERT_TRUE(SaveTrackFile(doc, target));
+    EXPECT_EQ(Read(target), test::SavedImage(test::MakeRichDocument()));
+    EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << "no temporary file is left";
+
+    TrackDocument again;
+    ASSERT_TRUE(LoadTrackFile(again, target));
+    EXPECT_EQ(test::SavedImage(again), Read(target));
+}
+
+TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
+    const mode_t mask = ::umask(027);
+    TrackDocument doc;
+    const TrackResult saved = SaveTrackFile(doc, Path("new"));
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("new.vktrack").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666U & ~027U);
+}
+
+// The system's operations, one of which fails with EIO when its turn comes.
+// Writes are cut into pieces of 1,000 bytes, so a save makes several.
+class FailingOps : public FileOps {
+public:
+    explicit FailingOps(int failAt) : failAt_(failAt) {}
+
+    int createNew(const std::string& path, unsigned mode) override {
+        if (fails()) return -1;
+        return SystemFileOps().createNew(path, mode);
+    }
+    long write(int fd, const std::uint8_t* data, std::size_t size) override {
+        if (fails()) return -1;
+        return SystemFileOps().write(fd, data, std::min<std::size_t>(size, 1000));
+    }
+    int flush(int fd) override { return fails() ? -1 : SystemFileOps().flush(fd); }
+    int close(int fd) override {
+        const int closed = SystemFileOps().close(fd);  // the descriptor is gone either way
+        return fails() ? -1 : closed;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        return fails() ? -1 : SystemFileOps().rename(from, to);
+    }
+    int remove(const std::string& path) override { return SystemFileOps().remove(path); }
+
+    [[nodiscard]] int steps() const { return step_; }
+
+private:
+    bool fails() {
+        if (step_++ != failAt_) return false;
+        errno = EIO;
+        return true;
+    }
+    int failAt_;
+    int step_ = 0;
+};
+
+TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
+    const Image image = test::SavedImage(test::MakeRichDocument());
+    ASSERT_GT(image.size(), 2000U) << "the save must take several writes";
+
+    FailingOps counting(-1);
+    ASSERT_TRUE(WriteFileAtomically(Path("count.vktrack"), image, counting));
+    const int steps = counting.steps();  // create, the writes, flush, close, rename
+    fs::remove(Path("count.vktrack"));
+
+    const Image old{'o', 'l', 'd'};
+    for (const bool exists : {true, false}) {
+        for (int failAt = 0; failAt < steps; ++failAt) {
+            const std::string target = Path("coaster.vktrack");
+            if (exists) Write(target, old);
+            FailingOps ops(failAt);
+            const TrackResult result = WriteFileAtomically(target, image, ops);
+            ASSERT_FALSE(result) << failAt;
+            EXPECT_EQ(result.error->code, TrackErrorCode::CannotWrite);
+            const std::string why = result.error->message();
+            const char* step = failAt == 0           ? "create"
+                               : failAt < steps - 3  ? "write"
+                               : failAt == steps - 3 ? "flush"
+                               : failAt == steps - 2 ? "close"
+                                                     : "replace";
+            EXPECT_NE(why.find(step), std::string::npos) << why;
+            EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+            if (exists) {
+                EXPECT_EQ(Read(target), old) << why;
+                EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << why;
+            } else {
+                EXPECT_TRUE(Files().empty()) << why;
+            }
+            fs::remove(target);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vk
