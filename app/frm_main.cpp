@@ -52,7 +52,7 @@ QPushButton* MakeButton(const ControlDesign& design, QWidget* parent) {
 QPlainTextEdit* MakeTextBox(const ControlDesign& design, QWidget* parent) {
     auto* box = new QPlainTextEdit(ToQt(design.text), parent);
     Place(*box, design);
-    // Two lines must fit in the box's 33 pixels: no margin beyond the frame,
+    // Two lines must fit in the box's 33 pixels: a one-pixel margin inside the frame,
     // no scroll bars, and Tab moves on to the next control.
     box->document()->setDocumentMargin(1);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -343,7 +343,10 @@ TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
     EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Error"));
     EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-    EXPECT_FALSE(boxes_[0].informativeText.isEmpty());  // the loader's reason
+    TrackDocument probe;
+    const TrackResult reason = LoadTrackFile(probe, Path("bad.vktrack"));
+    ASSERT_FALSE(reason);
+    EXPECT_EQ(boxes_[0].informativeText, QString::fromStdString(reason.error->message()));
     ExpectButtons(false, false);
 }
 
@@ -368,7 +371,10 @@ TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
     EXPECT_EQ(boxes_[0].caption, QStringLiteral("Save Error"));
     EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-    EXPECT_FALSE(boxes_[0].informativeText.isEmpty());  // the file system's reason
+    TrackDocument probe = doc_;
+    const TrackResult reason = SaveTrackFile(probe, Path("no-such-folder/out.vktrack"));
+    ASSERT_FALSE(reason);
+    EXPECT_EQ(boxes_[0].informativeText, QString::fromStdString(reason.error->message()));
     ExpectButtons(true, true);
 }
 
