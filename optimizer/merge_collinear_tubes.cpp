@@ -56,6 +56,25 @@ std::int32_t FreeNodeOf(const TubeEnd& end, std::int32_t freeNodeCount) {
     return end.kind == 2 && end.index >= 0 && end.index < freeNodeCount ? end.index : -1;
 }
 
+// True for directions that are certainly too far from opposite to merge,
+// found without the square roots and the arc tangent of AngleBetween, which
+// dominate crowded nodes. To pass the threshold the cosine must be below about
+// −0.99995; this rejects a cosine that is not negative or whose square is
+// under 0.9998 (|cosine| < 0.9999, an angle at least 0.004 rad short of the
+// threshold), a margin no rounding comes near. Vectors of zero length or
+// with a component that is not a number are rejected too, as AngleBetween
+// gives them 0.
+bool ClearlyNotOpposite(const Vec3& a, const Vec3& b) {
+    const double ax = a.x, ay = a.y, az = a.z;
+    const double bx = b.x, by = b.y, bz = b.z;
+    const double dot = ax * bx + ay * by + az * bz;
+    if (!(dot < 0.0)) {
+        return true;
+    }
+    const double squaredLengths = (ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz);
+    return dot * dot < 0.9998 * squaredLengths;
+}
+
 // Sets, in node `node`'s list, the other node of every entry of `tube`.
 void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, std::int32_t otherNode) {
     for (NodeTubeEntry& entry : index.entries(node)) {
@@ -102,8 +121,12 @@ void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
                 if (!TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed)) {
                     continue;
                 }
-                const double angle = AngleBetween(TubeDirection(doc, t1, pairing->survivorEnd),
-                                                  TubeDirection(doc, t2, pairing->absorbedEnd));
+                const Vec3 direction1 = TubeDirection(doc, t1, pairing->survivorEnd);
+                const Vec3 direction2 = TubeDirection(doc, t2, pairing->absorbedEnd);
+                if (ClearlyNotOpposite(direction1, direction2)) {
+                    continue;
+                }
+                const double angle = AngleBetween(direction1, direction2);
                 if (!(angle > MergeAngleThreshold)) {
                     continue;
                 }

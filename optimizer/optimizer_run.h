@@ -46,7 +46,9 @@ public:
 private:
     friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-    std::vector<std::size_t> begin_;  // node n's entries are [begin_[n], begin_[n + 1])
+    // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
+    // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
+    std::vector<std::uint32_t> begin_;
     std::vector<NodeTubeEntry> entries_;
 };
 
@@ -59,7 +61,8 @@ struct OptimizerRun {
 // Fills `index` from doc's tubes: an entry for every tube end of kind 2 whose
 // index names an existing free node; an end of kind 2 outside `freeNodes` gets
 // no entry and counts as −1 when it is the other end. A tube with both ends on
-// one node is listed there twice, end 1 first.
+// one node is listed there twice, end 1 first. `tubes` and `freeNodes` must not
+// be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
 // Sets up a run on doc's tubes: the filled index and no tube removed.
