@@ -17,7 +17,7 @@ constexpr float kHandleLength = 2.2F;  // about 0.55 × radius: a quarter circle
 constexpr float kStationHeight = 4.0F;
 constexpr float kLegNodeSpacing = 16.0F;
 
-enum class Section { Plain, Station, Lift, Brake };
+enum class Section { Plain, Station, Lift, Brake, Booster };
 
 struct Leg {
     float x0, z0, x1, z1;
@@ -110,12 +110,19 @@ std::vector<PathNode> PathNodes(const CircuitLayout& layout) {
     while (returnStart > 0 && nodes[returnStart - 1].section == Section::Station) {
         --returnStart;
     }
-    for (std::size_t i = 0; i < 3 && i < returnStart; ++i) {
+    for (std::size_t i = 0; i < 2 && i < returnStart; ++i) {
         nodes[i].section = Section::Lift;
     }
-    for (std::size_t i = returnStart >= 3 ? returnStart - 3 : 0; i < returnStart; ++i) {
+    for (std::size_t i = returnStart >= 2 ? returnStart - 2 : 0; i < returnStart; ++i) {
         if (nodes[i].section == Section::Plain) {
             nodes[i].section = Section::Brake;
+        }
+    }
+    // A booster on every fourth stretch of plain track, the second one first.
+    std::size_t plain = 0;
+    for (PathNode& node : nodes) {
+        if (node.section == Section::Plain && plain++ % 4 == 1) {
+            node.section = Section::Booster;
         }
     }
     return nodes;
@@ -137,15 +144,15 @@ float Steps(SplitMix64& random, std::int32_t lo, std::int32_t hi, float step) {
     return static_cast<float>(random.between(lo, hi)) * step;
 }
 
-// One segment per spline node, its kind from the section: plain track,
-// station, lift, brakes, and a booster on every fourth plain node.
+// One segment per spline node, its kind from the section.
 SegmentRecord Segment(const PathNode& node, std::size_t position, SplitMix64& random) {
     SegmentRecord segment;
     switch (node.section) {
         case Section::Station: segment.kind = 1; break;
         case Section::Lift: segment.kind = 2; break;
         case Section::Brake: segment.kind = 3; break;
-        case Section::Plain: segment.kind = position % 4 == 1 ? 4 : 0; break;
+        case Section::Booster: segment.kind = 4; break;
+        case Section::Plain: segment.kind = 0; break;
     }
     segment.value1 = Colour(random);
     segment.value2 = Colour(random);
