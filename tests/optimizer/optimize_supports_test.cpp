@@ -1,0 +1,109 @@
+// A whole run: compaction of the tube list, what a run leaves alone, and runs
+// repeated on their own result.
+#include "optimizer/optimizer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "optimizer/compact_tube_list.h"
+#include "tests/optimizer/shape_check.h"
+#include "tests/optimizer/structure.h"
+
+namespace vk {
+namespace {
+
+using test::OnFoundation;
+using test::OnNode;
+
+std::vector<std::int32_t> Labels(const TrackDocument& doc) {
+    std::vector<std::int32_t> labels;
+    for (const SupportTube& tube : doc.tube.tubes) {
+        labels.push_back(tube.auxInt);
+    }
+    return labels;
+}
+
+TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
+    struct Case {
+        std::vector<std::uint8_t> removed;
+        std::vector<std::int32_t> kept;
+    };
+    const Case cases[] = {
+        {{0, 1, 0, 1, 0}, {0, 2, 4}},
+        {{0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}},
+        {{1, 1, 0, 0, 1}, {2, 3}},
+        {{1, 1, 1, 1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        test::Structure s;
+        for (int t = 0; t < 5; ++t) {
+            s.filler();
+        }
+        OptimizerRun run;
+        run.tubeRemoved = c.removed;
+        CompactTubeList(s.doc, run);
+        EXPECT_EQ(Labels(s.doc), c.kept);
+    }
+}
+
+TEST(OptimizeSupports, ChangesNothingButTheTubeList) {
+    test::Structure s;
+    const auto f = s.foundation(0, 0, 0);
+    const auto a = s.node(0, 1, 0);
+    const auto b = s.node(0, 2, 0);
+    s.tube(OnFoundation(f), OnNode(a));
+    s.tube(OnNode(a), OnNode(b));
+    s.doc.info.infoText = "kept";
+    s.doc.tube.frame = ChunkFrame{1234, 7};
+    OptimizeSupports(s.doc);
+
+    ASSERT_EQ(s.tubes().size(), 1U);
+    EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(b)));
+    EXPECT_EQ(s.doc.fren.freeNodes.size(), 2U);  // node a carries no tube now and stays
+    EXPECT_EQ(s.doc.fund.foundations.size(), 1U);
+    EXPECT_EQ(s.doc.info.infoText, "kept");
+    EXPECT_EQ(s.doc.tube.frame.ChunkSize, 1234);
+    EXPECT_EQ(s.doc.tube.frame.ChildCount, 7);
+
+    TrackDocument empty;
+    OptimizeSupports(empty);
+    EXPECT_TRUE(empty.tube.tubes.empty());
+}
+
+// A raking strut whose nodes are 1, 2 and 3 steps of (2, 1.25, 0) apart. The
+// joints are exactly straight, but with these lengths the rounded cosine at
+// the lower joint falls below −1 until the upper joint has merged; so the
+// second run, on the first run's result, finishes what the first could not.
+TEST(OptimizeSupports, RunsOnItsOwnResultUntilNothingMerges) {
+    test::Structure s;
+    const auto f = s.foundation(0, 0, 0);
+    const auto a = s.node(2, 1.25F, 0);
+    const auto b = s.node(6, 3.75F, 0);
+    const auto c = s.node(12, 7.5F, 0);
+    s.tube(OnFoundation(f), OnNode(a));
+    s.tube(OnNode(a), OnNode(b));
+    s.tube(OnNode(b), OnNode(c));
+    const TrackDocument before = s.doc;
+
+    std::vector<std::size_t> mergesPerRun;
+    for (int run = 0; run < 4; ++run) {
+        std::vector<MergeEvent> report;
+        OptimizeSupports(s.doc, &report);
+        mergesPerRun.push_back(report.size());
+        if (run == 1) {
+            // Numbers in a report are positions at the start of that run.
+            ASSERT_EQ(report.size(), 1U);
+            EXPECT_EQ(report[0].node, a);
+            EXPECT_EQ(report[0].survivor, 0);
+            EXPECT_EQ(report[0].absorbed, 1);
+        }
+    }
+    EXPECT_EQ(mergesPerRun, (std::vector<std::size_t>{1, 1, 0, 0}));
+    ASSERT_EQ(s.tubes().size(), 1U);
+    EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(c)));
+    EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
+}
+
+}  // namespace
+}  // namespace vk
