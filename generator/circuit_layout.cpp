@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace vk {
 
@@ -118,7 +119,7 @@ std::vector<PathNode> PathNodes(const CircuitLayout& layout) {
             nodes[i].section = Section::Brake;
         }
     }
-    // A booster on every fourth stretch of plain track, the second one first.
+    // Boosters on the 2nd, 6th, 10th … stretch of plain track.
     std::size_t plain = 0;
     for (PathNode& node : nodes) {
         if (node.section == Section::Plain && plain++ % 4 == 1) {
