@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "cli/count_format.h"
 #include "cli/exit_codes.h"
@@ -19,6 +22,16 @@ namespace {
 
 constexpr const char* kInputHelp = "Track file to load; its name must end in .vktrack";
 constexpr const char* kOutputHelp = "File to write; .vktrack is appended when the name lacks it";
+constexpr const char* kExitCodes =
+    "Exit codes: 0 success, 1 a track could not be loaded or saved (the reason\nfollows the "
+    "message on stderr), 2 a usage error.";
+
+bool IsUnsignedDecimal(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
 
 }  // namespace
 
@@ -27,55 +40,59 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                  "strutwise"};
     app.set_version_flag("--version", std::string("strutwise ") + VK_STRUTWISE_VERSION);
     app.require_subcommand(1);
-    app.footer(
-        "Exit codes: 0 success, 1 a track could not be loaded or saved (the reason follows the "
-        "message on stderr), 2 a usage error.\nRun 'strutwise COMMAND --help' for a command's "
-        "options.");
 
     ResaveArgs resave;
-    CLI::App* resaveCommand = app.add_subcommand(
-        "resave", "Load a track and save it again, as the window's Load Track and Save Track do");
+    CLI::App* resaveCommand =
+        app.add_subcommand("resave", "Load a track and save it again, as the window would");
     resaveCommand->add_option("IN", resave.input, kInputHelp)->required();
     resaveCommand->add_option("-o,--output", resave.output, kOutputHelp)->required();
+    resaveCommand->footer(kExitCodes);
 
     InfoArgs info;
-    CLI::App* infoCommand = app.add_subcommand(
-        "info", "Show the chunks met while loading a track and the record count of every list");
+    CLI::App* infoCommand =
+        app.add_subcommand("info", "Show the chunks met while loading and every record count");
     infoCommand->add_option("IN", info.input, kInputHelp)->required();
     infoCommand->add_flag("--json", info.json, "Write the report as JSON");
+    infoCommand->footer(kExitCodes);
 
     OptimizeArgs optimize;
     CLI::App* optimizeCommand = app.add_subcommand(
-        "optimize",
-        "Merge support tubes that continue each other in a straight line through a free node, "
-        "as the window's Optimize Supports does, then save");
+        "optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
     optimizeCommand->add_option("IN", optimize.input, kInputHelp)->required();
     optimizeCommand->add_option("-o,--output", optimize.output, kOutputHelp)->required();
-    optimizeCommand->add_flag(
-        "--until-stable", optimize.untilStable,
-        "Repeat whole runs until one removes nothing (or fewer than 3 tubes are left) and say "
-        "how many runs that took");
-    optimizeCommand->add_flag(
-        "--report", optimize.report,
-        "List every merge: run, free node, surviving tube, absorbed tube, angle in radians; "
-        "tube numbers are positions at the start of that run");
+    optimizeCommand->add_flag("--until-stable", optimize.untilStable,
+                              "Repeat whole runs until one removes nothing");
+    optimizeCommand->add_flag("--report", optimize.report, "List every merge");
+    optimizeCommand->footer(
+        "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
+        "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
+        "N grouped in thousands as your locale does it. --until-stable also prints how\n"
+        "many runs it took, counting the last run, which removed nothing. --report writes\n"
+        "one row per merge: run, free node, surviving tube, absorbed tube (positions in\n"
+        "the list at the start of that run), angle in radians.\n\n" +
+        std::string(kExitCodes));
 
     GenerateArgs generate;
     std::string terrainSize;
-    CLI::App* generateCommand = app.add_subcommand(
-        "generate", "Write a synthetic track (seeded, reproducible) for tests and benchmarks");
+    CLI::App* generateCommand =
+        app.add_subcommand("generate", "Write a synthetic track for tests and benchmarks");
     generateCommand->add_option("-o,--output", generate.output, kOutputHelp)->required();
     generateCommand->add_option("--seed", generate.seed, "Seed of the generator")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(
+            [](const std::string& text) {
+                // CLI11 would wrap a negative number around to a huge seed.
+                return IsUnsignedDecimal(text) ? std::string()
+                                               : "expected a decimal number from 0 to 2^64-1";
+            },
+            "UINT64");
     generateCommand
-        ->add_option("--columns", generate.columns,
-                     "Support columns along the circuit: the size of the track")
+        ->add_option("--columns", generate.columns, "Support columns: the size of the track")
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxGeneratedColumns));
-    generateCommand->add_flag("--terrain", generate.terrain, "Add a terrain grid (64x64)");
+    generateCommand->add_flag("--terrain", generate.terrain, "Add a terrain grid of 64x64");
     generateCommand
-        ->add_option("--terrain-size", terrainSize,
-                     "Columns x rows of the terrain grid, e.g. 128x96; implies --terrain")
+        ->add_option("--terrain-size", terrainSize, "Terrain columns x rows; implies --terrain")
         ->check(
             [](const std::string& text) {
                 return ParseTerrainSize(text)
@@ -84,6 +101,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                                  std::to_string(kMaxTerrainSide) + ", e.g. 64x64";
             },
             "CxR");
+    generateCommand->footer(
+        "The same options give the same bytes on every machine. About 1 kB per column.\n\n" +
+        std::string(kExitCodes));
+
+    app.footer(std::string(kExitCodes) +
+               "\nRun 'strutwise COMMAND --help' for the options of a command.");
 
     try {
         app.parse(argc, argv);

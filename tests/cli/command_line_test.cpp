@@ -2,6 +2,7 @@
 // stdout; --help on every level and --version exit 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,24 +28,29 @@ RunResult RunInProcess(std::vector<std::string> args) {
     return result;
 }
 
-TEST(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
+using CommandLine = CliTest;
+
+TEST_F(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
+    // Every output lands in the test's folder, should a case wrongly run.
+    const std::string out = Path("out");
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
         {"resave"},
         {"resave", "in.vktrack"},
         {"resave", "in.vktrack", "-o"},
-        {"resave", "a.vktrack", "b.vktrack", "-o", "out"},
+        {"resave", "a.vktrack", "b.vktrack", "-o", out},
         {"info", "in.vktrack", "--yaml"},
         {"optimize", "in.vktrack"},
         {"generate"},
-        {"generate", "-o", "out", "--columns", "0"},
-        {"generate", "-o", "out", "--columns", "many"},
-        {"generate", "-o", "out", "--seed", "-1"},
-        {"generate", "-o", "out", "--terrain-size", "64"},
-        {"generate", "-o", "out", "--terrain-size", "0x5"},
-        {"generate", "-o", "out", "--terrain-size", "5x-5"},
-        {"generate", "-o", "out", "--terrain-size", "5x99999"},
+        {"generate", "-o", out, "--columns", "0"},
+        {"generate", "-o", out, "--columns", "many"},
+        {"generate", "-o", out, "--seed", "-1"},
+        {"generate", "-o", out, "--seed", "18446744073709551616"},
+        {"generate", "-o", out, "--terrain-size", "64"},
+        {"generate", "-o", out, "--terrain-size", "0x5"},
+        {"generate", "-o", out, "--terrain-size", "5x-5"},
+        {"generate", "-o", out, "--terrain-size", "5x99999"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -57,9 +63,10 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err, "");
     }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "a usage error must not write anything";
 }
 
-TEST(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
+TEST_F(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
     const std::vector<std::vector<std::string>> cases = {
         {"--help"}, {"-h"}, {"resave", "--help"}, {"info", "--help"},
         {"optimize", "--help"}, {"generate", "-h"},
@@ -82,9 +89,7 @@ TEST(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
     EXPECT_EQ(version.out.rfind("strutwise ", 0), 0U) << version.out;
 }
 
-using CommandLineBinary = CliTest;
-
-TEST_F(CommandLineBinary, ExitCodesAndStreamsOfTheRealProcess) {
+TEST_F(CommandLine, ExitCodesAndStreamsOfTheRealProcess) {
     const RunResult usage = Run({"resave", Path("in.vktrack")});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.out, "");

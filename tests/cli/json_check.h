@@ -172,7 +172,8 @@ private:
     }
 
     void SkipSpace() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) {
+        const std::string_view space = " \t\n\r";
+        while (i_ < s_.size() && space.find(s_[i_]) != std::string_view::npos) {
             ++i_;
         }
     }

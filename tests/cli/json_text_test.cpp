@@ -49,7 +49,8 @@ TEST(JsonText, CheckerRejectsWhatIsNotJson) {
                             "\"\xE9\"", "{} {}", "tru", "1.", "-"}) {
         EXPECT_FALSE(testing::IsValidJson(bad)) << bad;
     }
-    EXPECT_TRUE(testing::IsValidJson(R"( {"a": [1, -2.5e+3, true, false, null, "\u00e9"], "b": {}} )"));
+    EXPECT_TRUE(
+        testing::IsValidJson(R"( {"a": [1, -2.5e+3, true, false, null, "\u00e9"], "b": {}} )"));
 }
 
 }  // namespace

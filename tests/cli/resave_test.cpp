@@ -27,8 +27,8 @@ TEST_F(ResaveTest, ResaveOfASavedTrackGivesTheSameBytesUnderTheExtendedName) {
     const std::string original = ReadFileBytes(input);
     ASSERT_FALSE(original.empty());
     EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), original);
-    EXPECT_EQ(run.out,
-              "Saved " + Path("out.vktrack") + " (" + std::to_string(original.size()) + " bytes)\n");
+    const std::string size = std::to_string(original.size());
+    EXPECT_EQ(run.out, "Saved " + Path("out.vktrack") + " (" + size + " bytes)\n");
 }
 
 TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {
