@@ -10,11 +10,12 @@ namespace vk {
 void Reader::fail(TrackErrorCode code, std::uint64_t offset, std::string detail) {
     if (error_) return;
     error_ = TrackError{code, std::string(chunk_), record_, static_cast<std::int64_t>(offset), std::move(detail)};
+    end_ = cur_;
 }
 
 void Reader::failTruncated(std::uint64_t n) {
     if (error_) return;
-    fail(TrackErrorCode::Truncated, pos_,
+    fail(TrackErrorCode::Truncated, position(),
          "needs " + GroupThousands(static_cast<std::int64_t>(n)) + (n == 1 ? " byte" : " bytes") +
              ", the file ends at " + GroupThousands(static_cast<std::int64_t>(size_)));
 }

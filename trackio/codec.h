@@ -47,13 +47,15 @@ inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
 // reader can run to its end and the caller checks once.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> image) : data_(image.data()), size_(image.size()) {}
+    explicit Reader(std::span<const std::uint8_t> image)
+        : begin_(image.data()), cur_(image.data()), end_(image.data() + image.size()), size_(image.size()) {}
 
     // Offset of the next byte to read. It may lie beyond the end of the image
     // after an unknown chunk's skip; the next read then fails.
-    [[nodiscard]] std::uint64_t position() const { return pos_; }
+    [[nodiscard]] std::uint64_t position() const { return static_cast<std::uint64_t>(cur_ - begin_) + beyond_; }
     [[nodiscard]] std::uint64_t size() const { return size_; }
-    [[nodiscard]] std::uint64_t remaining() const { return pos_ < limit() ? limit() - pos_ : 0; }
+    // Bytes that can still be read: none once the reader has failed.
+    [[nodiscard]] std::uint64_t remaining() const { return static_cast<std::uint64_t>(end_ - cur_); }
     [[nodiscard]] bool failed() const { return error_.has_value(); }
     [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
 
@@ -64,8 +66,8 @@ public:
             failTruncated(n);
             return nullptr;
         }
-        const std::uint8_t* p = data_ + pos_;
-        pos_ += n;
+        const std::uint8_t* p = cur_;
+        cur_ += n;
         return p;
     }
 
@@ -78,7 +80,12 @@ public:
     // Moves on by n bytes whether or not they lie inside the image. Only the
     // unknown-chunk skip does this; the next read then fails if it must.
     void jump(std::uint64_t n) {
-        if (!failed()) pos_ += n;
+        if (n <= remaining()) {
+            cur_ += n;
+        } else {
+            beyond_ += n - remaining();
+            cur_ = end_;
+        }
     }
 
     // Where errors say they happened: the chunk being read and the record in
@@ -92,57 +99,65 @@ public:
     [[nodiscard]] std::int64_t record() const { return record_; }
 
     // Records a failure found by a caller (a bad count, a bad magic). Only the
-    // first failure is kept.
+    // first failure is kept; from then on nothing remains to read.
     void fail(TrackErrorCode code, std::uint64_t offset, std::string detail);
 
 private:
-    // Once failed, nothing remains to read.
-    [[nodiscard]] std::uint64_t limit() const { return failed() ? 0 : size_; }
     void failTruncated(std::uint64_t n);
 
-    const std::uint8_t* data_;
+    const std::uint8_t* begin_;
+    const std::uint8_t* cur_;
+    const std::uint8_t* end_;  // the end of the image, or cur_ once failed
     std::uint64_t size_;
-    std::uint64_t pos_ = 0;
+    std::uint64_t beyond_ = 0;  // how far a skip went past the end
     std::string chunk_;
     std::int64_t record_ = -1;
     std::optional<TrackError> error_;
 };
 
-// Appends fields to a byte vector. The vector is grown ahead of the writes (to
-// the expected size when the caller knows it, so a whole save allocates once)
-// and trimmed to what was written when the writer finishes. Bytes past the
-// last write are always zero, so zero runs only move the position.
+// Writes fields into a byte vector from a given offset on (by default its
+// end), overwriting what stands there and growing it when needed; when the
+// writer finishes, the vector ends at the last byte written. A caller that
+// knows the final size sizes the vector once beforehand: a save then never
+// reallocates, and a vector reused from an earlier save of the same size is
+// not even cleared.
 class Writer {
 public:
-    explicit Writer(std::vector<std::uint8_t>& out, std::size_t expected = 0) : out_(out), pos_(out.size()) {
-        out_.resize(pos_ + expected);
-    }
+    explicit Writer(std::vector<std::uint8_t>& out) : Writer(out, out.size()) {}
+    Writer(std::vector<std::uint8_t>& out, std::size_t at)
+        : out_(out), cur_(out.data() + at), end_(out.data() + out.size()) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
     // Room for the next n bytes, which the caller fills.
     std::uint8_t* put(std::size_t n) {
-        if (n > out_.size() - pos_) [[unlikely]] grow(n);
-        std::uint8_t* p = out_.data() + pos_;
-        pos_ += n;
+        if (n > static_cast<std::size_t>(end_ - cur_)) [[unlikely]] grow(n);
+        std::uint8_t* p = cur_;
+        cur_ += n;
         return p;
     }
 
-    [[nodiscard]] std::size_t position() const { return pos_; }
+    [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(cur_ - out_.data()); }
 
     // Trims the vector to the bytes written.
-    void finish() { out_.resize(pos_); }
+    void finish() {
+        out_.resize(position());
+        cur_ = end_ = out_.data() + out_.size();
+    }
 
 private:
     void grow(std::size_t n) {
-        const std::size_t need = pos_ + n;
+        const std::size_t at = position();
         const std::size_t doubled = out_.size() * 2;
-        out_.resize(need > doubled ? need : doubled);
+        out_.resize(at + n > doubled ? at + n : doubled);
+        cur_ = out_.data() + at;
+        end_ = out_.data() + out_.size();
     }
 
     std::vector<std::uint8_t>& out_;
-    std::size_t pos_;
+    std::uint8_t* cur_;
+    std::uint8_t* end_;
 };
 
 // ---- The thirteen primitives ------------------------------------------------
@@ -208,7 +223,8 @@ inline void WriteText(Writer& w, std::string_view s) {
 // The first four characters, case unchanged.
 inline void WriteTag(Writer& w, std::string_view tag) { std::memcpy(w.put(4), tag.data(), 4); }
 
-// The bytes past the writer's position are zero already.
-inline void WriteZeros(Writer& w, std::size_t n) { static_cast<void>(w.put(n)); }
+inline void WriteZeros(Writer& w, std::size_t n) {
+    if (n != 0) std::memset(w.put(n), 0, n);
+}
 
 }  // namespace vk

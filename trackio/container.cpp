@@ -241,10 +241,11 @@ TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image
     if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
     SetSavedChildCounts(doc);
 
-    // The header's size field is the file length minus 8: one allocation.
+    // The header's size field is the file length minus 8: the image is sized
+    // once (a vector that already has that size is only overwritten).
     const auto length = static_cast<std::size_t>(doc.headerSize) + 8;
-    image.clear();
-    Writer w(image, length);
+    image.resize(length);
+    Writer w(image, 0);
     WriteFileHeader(w, doc);
     WriteTrackChunk(w, doc);
     WriteInfoChunk(w, doc);

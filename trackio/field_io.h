@@ -13,10 +13,17 @@
 //   reserved(n)                 n bytes passed over on reading, zeros on writing
 //   constant(v)                 an int32 passed over on reading, written as v
 //   count(list) + records(...)  an int32 record count and the records it counts
+//   list(...)                   the two together
+//   fixedList(list, size)       a list whose records all take `size` bytes: the
+//                               whole run is checked once and then read or
+//                               written without a check per field
 //   grid(columns, rows, cells)  columns x rows singles, the counts stored elsewhere
 #pragma once
 
+#include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,6 +33,63 @@
 #include "trackio/track_error.h"
 
 namespace vk {
+
+// Fixed-width fields at a pointer whose whole record has been checked to lie
+// inside the image: the inner loop of the long lists.
+struct FixedReader {
+    const std::uint8_t* p;
+
+    void int32(std::int32_t& v) { v = static_cast<std::int32_t>(next()); }
+    void int24(std::int32_t& v) { v = static_cast<std::int32_t>(next() & 0x00FFFFFFU); }
+    void single(float& v) { v = std::bit_cast<float>(next()); }
+    void byte(std::uint8_t& v) { v = *p++; }
+    void flag(bool& v) { v = *p++ != 0; }
+    void reserved(std::uint64_t n) { p += n; }
+
+private:
+    std::uint32_t next() {
+        const std::uint32_t v = LoadBigEndian32(p);
+        p += 4;
+        return v;
+    }
+};
+
+// Writes one record into room already made for all of it (the room comes
+// from counting the record first), so its fields need no check of their own.
+struct RecordWriter {
+    std::uint8_t* p;
+
+    void int32(std::int32_t v) { next(static_cast<std::uint32_t>(v)); }
+    void int24(std::int32_t v) { next(static_cast<std::uint32_t>(v) & 0x00FFFFFFU); }
+    void single(float v) { next(std::bit_cast<std::uint32_t>(v)); }
+    void byte(std::uint8_t v) { *p++ = v; }
+    void flag(bool v) { *p++ = v ? 0xFF : 0x00; }
+    void text(const Text& t) {
+        int32(static_cast<std::int32_t>(t.size()));
+        if (!t.empty()) std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    }
+    void reserved(std::uint64_t n) {
+        std::memset(p, 0, n);
+        p += n;
+    }
+    void constant(std::int32_t v) { int32(v); }
+
+    template <class T>
+    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+        for (T& record : list) transfer(*this, record);
+    }
+    template <class T>
+    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t minRecordSize) {
+        records(n, list, minRecordSize);
+    }
+
+private:
+    void next(std::uint32_t v) {
+        StoreBigEndian32(p, v);
+        p += 4;
+    }
+};
 
 class FieldReader {
 public:
@@ -50,82 +114,64 @@ public:
     template <class T>
     void records(std::int64_t n, std::vector<T>& list, std::uint64_t minRecordSize) {
         list.clear();
-        if (r_.failed()) return;
-        if (n < 0) {
-            r_.fail(TrackErrorCode::NegativeCount, r_.position(), "record count " + std::to_string(n) + " is negative");
-            return;
-        }
-        if (static_cast<std::uint64_t>(n) * minRecordSize > r_.remaining()) {
-            failCountTooLarge("record count " + std::to_string(n), static_cast<std::uint64_t>(n) * minRecordSize);
-            return;
-        }
-        list.resize(static_cast<std::size_t>(n));
+        if (!countFits(n, minRecordSize)) return;
+        list.reserve(static_cast<std::size_t>(n));
         // Errors name the record of the outermost list; entries nested in a
         // record report that record.
         const bool outermost = r_.record() < 0;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (outermost) r_.setRecord(static_cast<std::int64_t>(i));
-            transfer(*this, list[i]);
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (outermost) r_.setRecord(i);
+            transfer(*this, list.emplace_back());
             if (r_.failed()) return;
         }
         if (outermost) r_.setRecord(-1);
     }
 
+    template <class T>
+    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t recordSize) {
+        list.clear();
+        if (!countFits(n, recordSize) || n == 0) return;
+        const std::uint8_t* p = r_.take(static_cast<std::uint64_t>(n) * recordSize);
+        list.reserve(static_cast<std::size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+            FixedReader fixed{p};
+            transfer(fixed, list.emplace_back());
+            assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
+            p += recordSize;
+        }
+    }
+
     // The common case: the count directly followed by its records.
     template <class T>
     void list(std::vector<T>& l, std::uint64_t minRecordSize) {
         records(count(l), l, minRecordSize);
+    }
+
+    template <class T>
+    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+        fixedRecords(count(l), l, recordSize);
     }
 
     void grid(std::int32_t columns, std::int32_t rows, std::vector<float>& cells);
 
 private:
+    // A count below zero, or one whose records cannot fit in what is left of
+    // the image, fails the load.
+    bool countFits(std::int64_t n, std::uint64_t minRecordSize) {
+        if (r_.failed()) return false;
+        if (n < 0) {
+            r_.fail(TrackErrorCode::NegativeCount, r_.position(), "record count " + std::to_string(n) + " is negative");
+            return false;
+        }
+        if (static_cast<std::uint64_t>(n) * minRecordSize > r_.remaining()) {
+            failCountTooLarge("record count " + GroupThousands(n), static_cast<std::uint64_t>(n) * minRecordSize);
+            return false;
+        }
+        return true;
+    }
     void failCountTooLarge(const std::string& what, std::uint64_t needed);
 
     Reader& r_;
-};
-
-class FieldWriter {
-public:
-    explicit FieldWriter(Writer& w) : w_(w) {}
-
-    void int32(std::int32_t v) { WriteInt32(w_, v); }
-    void int24(std::int32_t v) { WriteInt24(w_, v); }
-    void single(float v) { WriteSingle(w_, v); }
-    void byte(std::uint8_t v) { WriteByte(w_, v); }
-    void flag(bool v) { WriteByte(w_, v ? 0xFF : 0x00); }
-    void text(const Text& t) {
-        WriteInt32(w_, static_cast<std::int32_t>(t.size()));
-        WriteText(w_, t);
-    }
-    void reserved(std::uint64_t n) { WriteZeros(w_, static_cast<std::size_t>(n)); }
-    void constant(std::int32_t v) { WriteInt32(w_, v); }
-
-    template <class T>
-    std::int64_t count(const std::vector<T>& list) {
-        WriteInt32(w_, static_cast<std::int32_t>(list.size()));
-        return static_cast<std::int64_t>(list.size());
-    }
-
-    // The list is written as it stands; the size count that runs before every
-    // save has already checked it against its count.
-    template <class T>
-    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
-        for (T& record : list) transfer(*this, record);
-    }
-
-    // The common case: the count directly followed by its records.
-    template <class T>
-    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
-        records(count(l), l, minRecordSize);
-    }
-
-    void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const std::vector<float>& cells) {
-        for (const float cell : cells) WriteSingle(w_, cell);
-    }
-
-private:
-    Writer& w_;
 };
 
 // Adds up the bytes that a writer would emit, and checks what the writer
@@ -162,10 +208,25 @@ public:
         if (outermost) record_ = -1;
     }
 
+    template <class T>
+    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t recordSize) {
+        if (static_cast<std::uint64_t>(n) != list.size()) {
+            failInconsistent("holds " + std::to_string(list.size()) + " records where its count says " +
+                             std::to_string(n));
+            return;
+        }
+        total_ += list.size() * recordSize;
+    }
+
     // The common case: the count directly followed by its records.
     template <class T>
     void list(std::vector<T>& l, std::uint64_t minRecordSize) {
         records(count(l), l, minRecordSize);
+    }
+
+    template <class T>
+    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+        fixedRecords(count(l), l, recordSize);
     }
 
     void grid(std::int32_t columns, std::int32_t rows, const std::vector<float>& cells);
@@ -186,6 +247,76 @@ private:
     std::string_view chunk_;
     std::int64_t record_ = -1;
     std::optional<TrackError> error_;
+};
+
+class FieldWriter {
+public:
+    explicit FieldWriter(Writer& w) : w_(w) {}
+
+    void int32(std::int32_t v) { WriteInt32(w_, v); }
+    void int24(std::int32_t v) { WriteInt24(w_, v); }
+    void single(float v) { WriteSingle(w_, v); }
+    void byte(std::uint8_t v) { WriteByte(w_, v); }
+    void flag(bool v) { WriteByte(w_, v ? 0xFF : 0x00); }
+    void text(const Text& t) {
+        WriteInt32(w_, static_cast<std::int32_t>(t.size()));
+        WriteText(w_, t);
+    }
+    void reserved(std::uint64_t n) { WriteZeros(w_, static_cast<std::size_t>(n)); }
+    void constant(std::int32_t v) { WriteInt32(w_, v); }
+
+    template <class T>
+    std::int64_t count(const std::vector<T>& list) {
+        WriteInt32(w_, static_cast<std::int32_t>(list.size()));
+        return static_cast<std::int64_t>(list.size());
+    }
+
+    // The list is written as it stands; the size count that runs before every
+    // save has already checked it against its count. Each record is counted
+    // first, so that the room for it is made, and checked, once.
+    template <class T>
+    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+        for (T& record : list) {
+            SizeCounter counter;
+            transfer(counter, record);
+            std::uint8_t* p = w_.put(counter.total());
+            RecordWriter out{p};
+            transfer(out, record);
+            assert(out.p == p + counter.total() && "a record's layout counts other bytes than it writes");
+        }
+    }
+
+    template <class T>
+    void fixedRecords(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t recordSize) {
+        if (list.empty()) return;
+        std::uint8_t* p = w_.put(list.size() * recordSize);
+        for (T& record : list) {
+            RecordWriter fixed{p};
+            transfer(fixed, record);
+            assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
+            p += recordSize;
+        }
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T>
+    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+        records(count(l), l, minRecordSize);
+    }
+
+    template <class T>
+    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+        fixedRecords(count(l), l, recordSize);
+    }
+
+    void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const std::vector<float>& cells) {
+        if (cells.empty()) return;
+        RecordWriter fixed{w_.put(4 * cells.size())};
+        for (const float cell : cells) fixed.single(cell);
+    }
+
+private:
+    Writer& w_;
 };
 
 }  // namespace vk

@@ -21,7 +21,7 @@ void transfer(Io& io, ScenRecord& s) {
 template <class Io>
 void transfer(Io& io, ScenChunk& c) {
     io.reserved(16);
-    io.list(c.scenRecords, kScenRecordSize);
+    io.fixedList(c.scenRecords, kScenRecordSize);
     io.reserved(16);
 }
 

@@ -43,7 +43,7 @@ void transfer(Io& io, Foundation& f) {
 template <class Io>
 void transfer(Io& io, FundChunk& c) {
     io.reserved(16);
-    io.list(c.foundations, kFoundationSize);
+    io.fixedList(c.foundations, kFoundationSize);
     io.reserved(16);
 }
 
@@ -58,7 +58,7 @@ template <class Io>
 void transfer(Io& io, RascRecord& r) {
     // A count of 0 or below is carried as it stands; only the entries are absent.
     io.int32(r.entryCount);
-    io.records(std::max<std::int64_t>(r.entryCount, 0), r.entries, kRascEntrySize);
+    io.fixedRecords(std::max<std::int64_t>(r.entryCount, 0), r.entries, kRascEntrySize);
 }
 
 template <class Io>
@@ -77,7 +77,7 @@ void transfer(Io& io, FreeNode& n) {
 template <class Io>
 void transfer(Io& io, FrenChunk& c) {
     io.reserved(16);
-    io.list(c.freeNodes, kFreeNodeSize);
+    io.fixedList(c.freeNodes, kFreeNodeSize);
     io.reserved(16);
 }
 
@@ -103,7 +103,7 @@ void transfer(Io& io, SupportTube& t) {
 template <class Io>
 void transfer(Io& io, TubeChunk& c) {
     io.reserved(16);
-    io.list(c.tubes, kSupportTubeSize);
+    io.fixedList(c.tubes, kSupportTubeSize);
     io.reserved(16);
 }
 

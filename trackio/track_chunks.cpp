@@ -52,7 +52,7 @@ void transfer(Io& io, BezierRecord& b) {
 template <class Io>
 void transfer(Io& io, BezrChunk& c) {
     io.reserved(16);
-    io.list(c.bezierRecords, kBezierRecordSize);
+    io.fixedList(c.bezierRecords, kBezierRecordSize);
     io.reserved(16);
 }
 

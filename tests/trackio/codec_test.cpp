@@ -62,17 +62,23 @@ TEST(Codec, WritesBigEndianFields) {
     EXPECT_EQ(out, expected);
 }
 
-TEST(Codec, WriterGrowsPastItsEstimateAndTrimsToWhatWasWritten) {
+TEST(Codec, WriterAppendsOrOverwritesAndEndsAtItsLastByte) {
     Image out{0xAA};
     {
-        Writer w(out, 2);
+        Writer w(out);  // appends, growing as it goes
         for (int i = 0; i < 100; ++i) WriteInt32(w, i);
-        WriteZeros(w, 5);
     }
-    ASSERT_EQ(out.size(), 1U + 400U + 5U);
-    EXPECT_EQ(out[0], 0xAA) << "appends after what the vector held";
+    ASSERT_EQ(out.size(), 1U + 400U);
+    EXPECT_EQ(out[0], 0xAA);
     EXPECT_EQ(out[400], 99);
-    EXPECT_EQ(out[404], 0);
+
+    Image reused(10, 0xCC);
+    {
+        Writer w(reused, 0);  // overwrites from the start
+        WriteByte(w, 1);
+        WriteZeros(w, 3);
+    }
+    EXPECT_EQ(reused, (Image{1, 0, 0, 0})) << "zeros are written, and the rest is cut off";
 }
 
 TEST(Codec, ReadPastTheEndFailsOnceAndForAll) {

@@ -1,0 +1,83 @@
+// Load and save of a large track in memory, against a memcpy of as many bytes:
+// the codec's ceiling, since both only move the bytes once.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "large_document.h"
+#include "trackio/track_file.h"
+
+namespace {
+
+struct Fixture {
+    vk::TrackDocument doc = vk::bench::MakeLargeDocument();
+    std::vector<std::uint8_t> image;
+    Fixture() { vk::BuildTrackImage(doc, image); }
+};
+
+Fixture& Large() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(Large().image.size()));
+    state.counters["MB"] = static_cast<double>(Large().image.size()) / 1e6;
+}
+
+void BM_LoadTrackImage(benchmark::State& state) {
+    const auto& image = Large().image;
+    vk::TrackDocument doc;
+    for (auto _ : state) {
+        const vk::TrackResult result = vk::LoadTrackImage(doc, image);
+        if (!result) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    SetBytes(state);
+}
+
+void BM_BuildTrackImage(benchmark::State& state) {
+    vk::TrackDocument doc = Large().doc;
+    std::vector<std::uint8_t> image;
+    for (auto _ : state) {
+        const vk::TrackResult result = vk::BuildTrackImage(doc, image);
+        if (!result) state.SkipWithError("save failed");
+        benchmark::DoNotOptimize(image.data());
+    }
+    SetBytes(state);
+}
+
+// Into a buffer that is already mapped: what the hardware can do.
+void BM_Memcpy(benchmark::State& state) {
+    const auto& image = Large().image;
+    std::vector<std::uint8_t> copy(image.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+// Into fresh memory each time, as a load's lists are: the page faults included.
+void BM_MemcpyIntoFreshMemory(benchmark::State& state) {
+    const auto& image = Large().image;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> copy(image.size());
+        std::memcpy(copy.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyIntoFreshMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTrackImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTrackImage)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
