@@ -26,6 +26,11 @@ constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a track could not be loaded or saved (the reason\nfollows the "
     "message on stderr), 2 a usage error.";
 
+// An empty output name would silently write a hidden file named ".vktrack".
+std::string NonEmptyName(const std::string& name) {
+    return name.empty() ? "the file name is empty" : "";
+}
+
 bool IsUnsignedDecimal(const std::string& text) {
     std::uint64_t value = 0;
     const char* const end = text.data() + text.size();
@@ -45,7 +50,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* resaveCommand =
         app.add_subcommand("resave", "Load a track and save it again, as the window would");
     resaveCommand->add_option("IN", resave.input, kInputHelp)->required();
-    resaveCommand->add_option("-o,--output", resave.output, kOutputHelp)->required();
+    resaveCommand->add_option("-o,--output", resave.output, kOutputHelp)
+        ->required()
+        ->check(NonEmptyName);
     resaveCommand->footer(kExitCodes);
 
     InfoArgs info;
@@ -59,7 +66,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* optimizeCommand = app.add_subcommand(
         "optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
     optimizeCommand->add_option("IN", optimize.input, kInputHelp)->required();
-    optimizeCommand->add_option("-o,--output", optimize.output, kOutputHelp)->required();
+    optimizeCommand->add_option("-o,--output", optimize.output, kOutputHelp)
+        ->required()
+        ->check(NonEmptyName);
     optimizeCommand->add_flag("--until-stable", optimize.untilStable,
                               "Repeat whole runs until one removes nothing");
     optimizeCommand->add_flag("--report", optimize.report, "List every merge");
@@ -67,16 +76,19 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
         "N grouped in thousands as your locale does it. --until-stable also prints how\n"
-        "many runs it took, counting the last run, which removed nothing. --report writes\n"
-        "one row per merge: run, free node, surviving tube, absorbed tube (positions in\n"
-        "the list at the start of that run), angle in radians.\n\n" +
+        "many runs it took, counting the last run, which removed nothing (or left fewer\n"
+        "than 3 tubes). --report writes one row per merge: run, free node, surviving\n"
+        "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
+        "radians.\n\n" +
         std::string(kExitCodes));
 
     GenerateArgs generate;
     std::string terrainSize;
     CLI::App* generateCommand =
         app.add_subcommand("generate", "Write a synthetic track for tests and benchmarks");
-    generateCommand->add_option("-o,--output", generate.output, kOutputHelp)->required();
+    generateCommand->add_option("-o,--output", generate.output, kOutputHelp)
+        ->required()
+        ->check(NonEmptyName);
     generateCommand->add_option("--seed", generate.seed, "Seed of the generator")
         ->capture_default_str()
         ->check(

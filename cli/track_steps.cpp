@@ -10,8 +10,11 @@ namespace {
 
 void WriteFailure(std::ostream& err, const char* headline, const std::string& name,
                   const TrackResult& result) {
-    err << headline << '\n' << name << ": "
-        << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
+    err << headline << '\n';
+    if (!name.empty()) {
+        err << name << ": ";
+    }
+    err << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
         {"resave", "a.vktrack", "b.vktrack", "-o", out},
         {"info", "in.vktrack", "--yaml"},
         {"optimize", "in.vktrack"},
+        {"optimize", "in.vktrack", "-o", ""},
         {"generate"},
         {"generate", "-o", out, "--columns", "0"},
         {"generate", "-o", out, "--columns", "many"},
