@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ inline std::string ShellQuote(const std::string& text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
+}
+
+// A busy machine can make any step take over a second, and the command then
+// notes it on stderr; such notes are not what the tests look at.
+inline std::string WithoutSlowStepNotes(const std::string& err) {
+    static const std::regex note("strutwise: [^\n]* took [0-9]+\\.[0-9] s\n");
+    return std::regex_replace(err, note, "");
 }
 
 inline bool LocaleInstalled(const char* name) {
@@ -87,7 +95,7 @@ protected:
             result.exitCode = WEXITSTATUS(status);
         }
         result.out = ReadFileBytes(outFile);
-        result.err = ReadFileBytes(errFile);
+        result.err = WithoutSlowStepNotes(ReadFileBytes(errFile));
         std::filesystem::remove(outFile);
         std::filesystem::remove(errFile);
         return result;
