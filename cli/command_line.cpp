@@ -137,12 +137,15 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (optimizeCommand->parsed()) {
             return RunOptimize(optimize, out, err, UserNumberLocale());
         }
-        if (const auto size = ParseTerrainSize(terrainSize)) {
-            generate.terrain = true;
-            generate.terrainColumns = size->columns;
-            generate.terrainRows = size->rows;
+        if (generateCommand->parsed()) {
+            if (const auto size = ParseTerrainSize(terrainSize)) {
+                generate.terrain = true;
+                generate.terrainColumns = size->columns;
+                generate.terrainRows = size->rows;
+            }
+            return RunGenerate(generate, out, err);
         }
-        return RunGenerate(generate, out, err);
+        return kExitUsage;  // unreachable: the parser requires one command
     } catch (const std::bad_alloc&) {
         err << "strutwise: out of memory\n";
     } catch (const std::exception& e) {

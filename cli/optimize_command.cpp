@@ -67,6 +67,8 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
         if (args.report) {
             out << "run node survivor absorbed angle\n";
         }
+        // As the window repaints before the run: the line is visible while it works.
+        out.flush();
         std::vector<MergeEvent> merges;
         bool removedSome = false;
         do {
