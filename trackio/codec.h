@@ -1,5 +1,5 @@
 // The big-endian field codec: a bounds-checked Reader over a whole file image,
-// a Writer that appends to a byte vector, and the thirteen primitives that
+// a Writer that fills a byte vector, and the thirteen primitives that
 // every chunk reader and writer goes through. All of it is inline: a load or a
 // save is little more than these calls in a loop.
 #pragma once
@@ -17,17 +17,6 @@
 #include "trackio/track_error.h"
 
 namespace vk {
-
-// A chunk tag packed into 32 bits, first character in the top byte, so that
-// tags compare as one integer.
-using TagCode = std::uint32_t;
-
-constexpr TagCode MakeTagCode(std::string_view tag) {
-    return (static_cast<TagCode>(static_cast<std::uint8_t>(tag[0])) << 24) |
-           (static_cast<TagCode>(static_cast<std::uint8_t>(tag[1])) << 16) |
-           (static_cast<TagCode>(static_cast<std::uint8_t>(tag[2])) << 8) |
-           static_cast<TagCode>(static_cast<std::uint8_t>(tag[3]));
-}
 
 inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
     std::uint32_t v = 0;

@@ -24,8 +24,9 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "trackio/codec.h"
@@ -35,7 +36,8 @@
 namespace vk {
 
 // Fixed-width fields at a pointer whose whole record has been checked to lie
-// inside the image: the inner loop of the long lists.
+// inside the image: the inner loop of the long lists. It has no texts and no
+// lists, so a record with either does not compile as a fixed one.
 struct FixedReader {
     const std::uint8_t* p;
 
@@ -195,11 +197,7 @@ public:
 
     template <class T>
     void records(std::int64_t n, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
-        if (static_cast<std::uint64_t>(n) != list.size()) {
-            failInconsistent("holds " + std::to_string(list.size()) + " records where its count says " +
-                             std::to_string(n));
-            return;
-        }
+        if (!sizeMatches(n, list.size())) return;
         const bool outermost = record_ < 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (outermost) record_ = static_cast<std::int64_t>(i);
@@ -210,11 +208,7 @@ public:
 
     template <class T>
     void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t recordSize) {
-        if (static_cast<std::uint64_t>(n) != list.size()) {
-            failInconsistent("holds " + std::to_string(list.size()) + " records where its count says " +
-                             std::to_string(n));
-            return;
-        }
+        if (!sizeMatches(n, list.size())) return;
         total_ += list.size() * recordSize;
     }
 
@@ -241,6 +235,11 @@ public:
     [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
 
 private:
+    bool sizeMatches(std::int64_t count, std::size_t size) {
+        if (static_cast<std::uint64_t>(count) == size) return true;
+        failInconsistent("holds " + std::to_string(size) + " records where its count says " + std::to_string(count));
+        return false;
+    }
     void failInconsistent(std::string detail);
 
     std::uint64_t total_ = 0;

@@ -34,14 +34,14 @@ public:
         return *this;
     }
     Bytes& chars(std::string_view s) {
-        data_.insert(data_.end(), s.begin(), s.end());
+        for (const char c : s) data_.push_back(static_cast<std::uint8_t>(c));
         return *this;
     }
     Bytes& tag(std::string_view t) { return chars(t.substr(0, 4)); }
     // Length, then the characters.
     Bytes& text(std::string_view s) { return i32(static_cast<std::int32_t>(s.size())).chars(s); }
     Bytes& append(const std::vector<std::uint8_t>& more) {
-        data_.insert(data_.end(), more.begin(), more.end());
+        for (const std::uint8_t b : more) data_.push_back(b);
         return *this;
     }
     // Another builder's bytes, and its marks moved to where they now stand.
