@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace vk {
@@ -58,7 +59,12 @@ TrackResult ReadWholeFile(const std::string& path, FileBytes& out) {
         return {FileError(TrackErrorCode::CannotRead, "cannot read", path, err)};
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    out.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    try {
+        out.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return {FileError(TrackErrorCode::OutOfMemory, "not enough memory to read", path, ENOMEM)};
+    }
     out.size = 0;
     // One read fills the buffer; the loop only continues a read that the
     // system cut short. A file that shrank meanwhile gives what it holds.

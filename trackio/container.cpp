@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "trackio/scenery_chunks.h"
@@ -127,7 +128,9 @@ std::int32_t SkipChunk(Reader& r) {
     return n;
 }
 
-TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+namespace {
+
+TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
     Reader r(image);
@@ -179,6 +182,33 @@ TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> ima
         return {error};
     }
     return {};
+}
+
+TrackResult BuildImage(TrackDocument& doc, std::vector<std::uint8_t>& image);
+
+}  // namespace
+
+// Every list's size is checked against the file before it is allocated, but a
+// large honest file may still not fit in memory; that is a failed load too.
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+    try {
+        return LoadImage(doc, image, walk);
+    } catch (const std::bad_alloc&) {
+        ResetTrackDocument(doc);
+        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
+                           "not enough memory to load a file of " +
+                               GroupThousands(static_cast<std::int64_t>(image.size())) + " bytes"}};
+    }
+}
+
+TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
+    try {
+        return BuildImage(doc, image);
+    } catch (const std::bad_alloc&) {
+        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
+                           "not enough memory for an image of " + GroupThousands(static_cast<std::int64_t>(doc.headerSize) + 8) +
+                               " bytes"}};
+    }
 }
 
 TrackResult ComputeChunkSizes(TrackDocument& doc) {
@@ -237,7 +267,9 @@ TrackResult ComputeChunkSizes(TrackDocument& doc) {
     return {};
 }
 
-TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
+namespace {
+
+TrackResult BuildImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
     if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
     SetSavedChildCounts(doc);
 
@@ -265,5 +297,7 @@ TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image
     w.finish();
     return {};
 }
+
+}  // namespace
 
 }  // namespace vk

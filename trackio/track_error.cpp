@@ -22,6 +22,7 @@ std::string DefaultReason(TrackErrorCode code) {
         case TrackErrorCode::SizeOverflow: return "the track is too large for a track file";
         case TrackErrorCode::InconsistentDocument: return "a list disagrees with its count";
         case TrackErrorCode::CannotWrite: return "the file could not be written";
+        case TrackErrorCode::OutOfMemory: return "not enough memory for the track";
     }
     return "unknown error";
 }

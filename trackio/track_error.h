@@ -21,6 +21,7 @@ enum class TrackErrorCode {
     SizeOverflow,       // save: a computed size passes the int32 range
     InconsistentDocument,  // save: a list disagrees with the count beside it
     CannotWrite,        // save: the file system refused a step of the save
+    OutOfMemory,        // load or save: the track does not fit in memory
 };
 
 struct TrackError {

@@ -10,12 +10,14 @@ namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largestRequest{0};
+std::atomic<std::size_t> refusedAbove{static_cast<std::size_t>(-1)};
 
 void* Allocate(std::size_t size) {
     if (watching.load(std::memory_order_relaxed)) {
         std::size_t seen = largestRequest.load(std::memory_order_relaxed);
         while (size > seen && !largestRequest.compare_exchange_weak(seen, size)) {
         }
+        if (size > refusedAbove.load(std::memory_order_relaxed)) throw std::bad_alloc();
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
@@ -32,12 +34,16 @@ void operator delete[](void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace vk::test {
 
-AllocationProbe::AllocationProbe() {
+AllocationProbe::AllocationProbe(std::size_t refuseAbove) {
     largestRequest = 0;
+    refusedAbove = refuseAbove;
     watching = true;
 }
 
-AllocationProbe::~AllocationProbe() { watching = false; }
+AllocationProbe::~AllocationProbe() {
+    watching = false;
+    refusedAbove = static_cast<std::size_t>(-1);
+}
 
 std::size_t AllocationProbe::largest() const { return largestRequest.load(); }
 

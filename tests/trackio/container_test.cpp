@@ -340,6 +340,30 @@ TEST(Container, HostileCountsAndLengthsFailBeforeAllocating) {
     }
 }
 
+TEST(Container, RunningOutOfMemoryIsAFailureNotACrash) {
+    const Image image = test::SavedImage(test::MakeRichDocument({.tubes = 200}));
+    TrackDocument doc = test::MakeRichDocument();
+    TrackResult loaded;
+    {
+        test::AllocationProbe probe(1024);  // the tube list needs more
+        loaded = LoadTrackImage(doc, image);
+    }
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error->code, TrackErrorCode::OutOfMemory);
+    EXPECT_EQ(test::SavedImage(doc), EmptyImage());
+
+    ASSERT_TRUE(LoadTrackImage(doc, image));
+    Image saved{1, 2, 3};
+    TrackResult built;
+    {
+        test::AllocationProbe probe(1024);  // the image needs more
+        built = BuildTrackImage(doc, saved);
+    }
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error->code, TrackErrorCode::OutOfMemory);
+    EXPECT_EQ(saved, (Image{1, 2, 3}));
+}
+
 TEST(Container, SaveRefusesSizesPastTheInt32Range) {
     constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
     struct Case {
