@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +48,17 @@ inline std::string ShellQuote(const std::string& text) {
 // A busy machine can make any step take over a second, and the command then
 // notes it on stderr; such notes are not what the tests look at.
 inline std::string WithoutSlowStepNotes(const std::string& err) {
-    static const std::regex note("strutwise: [^\n]* took [0-9]+\\.[0-9] s\n");
-    return std::regex_replace(err, note, "");
+    std::string kept;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        const bool note = line.rfind("strutwise: ", 0) == 0 &&
+                          line.find(" took ") != std::string::npos && line.size() > 2 &&
+                          line.compare(line.size() - 2, 2, " s") == 0;
+        if (!note) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
 }
 
 inline bool LocaleInstalled(const char* name) {
