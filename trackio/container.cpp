@@ -122,8 +122,8 @@ std::int32_t SkipChunk(Reader& r) {
         return n;
     }
     // n + 4 past the end of the size field: that fits sizes that leave out
-    // the chunk's own child count. A size that follows our own rule lands 4
-    // bytes past the chunk, as files of this kind have always been read.
+    // the chunk's own child count. For a size that counts it, as our saves
+    // do, the skip lands 4 bytes past the chunk; only a later read can fail.
     r.jump(static_cast<std::uint64_t>(n) + 4);
     return n;
 }
@@ -151,21 +151,19 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
         const std::uint64_t at = r.position();
         r.setChunk("");
         const std::string tag = ReadTag(r);
-        if (r.failed()) {
-            r.setChunk("");
-            break;
-        }
+        if (r.failed()) break;
+        const auto offset = static_cast<std::int64_t>(at);
         if (const ChunkKind* kind = FindChunkKind(tag)) {
             kind->read(r, doc);
-            const ChunkFrame& frame = kind->frame(doc);
             if (r.failed()) break;
+            const ChunkFrame& frame = kind->frame(doc);
             stillToCome += frame.ChildCount;
-            if (walk != nullptr) walk->push_back({tag, static_cast<std::int64_t>(at), frame.ChunkSize, frame.ChildCount, true});
+            if (walk != nullptr) walk->push_back({tag, offset, frame.ChunkSize, frame.ChildCount, true});
         } else {
             r.setChunk(tag);
             const std::int32_t size = SkipChunk(r);
             if (r.failed()) break;
-            if (walk != nullptr) walk->push_back({tag, static_cast<std::int64_t>(at), size, 0, false});
+            if (walk != nullptr) walk->push_back({tag, offset, size, 0, false});
         }
         --stillToCome;
     }
@@ -205,9 +203,9 @@ TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image
     try {
         return BuildImage(doc, image);
     } catch (const std::bad_alloc&) {
+        const std::int64_t length = static_cast<std::int64_t>(doc.headerSize) + 8;
         return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
-                           "not enough memory for an image of " + GroupThousands(static_cast<std::int64_t>(doc.headerSize) + 8) +
-                               " bytes"}};
+                           "not enough memory for an image of " + GroupThousands(length) + " bytes"}};
     }
 }
 
@@ -230,7 +228,8 @@ TrackResult ComputeChunkSizes(TrackDocument& doc) {
     const std::uint64_t bezr = CountBezierChunk(io, doc);
     const std::uint64_t info = CountInfoChunk(io, doc);
     const std::uint64_t trck = CountTrackChunk(io, doc) + Whole(info) + Whole(bezr) + Whole(segm) + Whole(supp);
-    const std::uint64_t header = (kFileHeaderSize - 8) + Whole(trck) + Whole(scen) + (terrain ? Whole(tera) : 0) + Whole(envc);
+    const std::uint64_t header =
+        (kFileHeaderSize - 8) + Whole(trck) + Whole(scen) + (terrain ? Whole(tera) : 0) + Whole(envc);
     if (io.error()) return {*io.error()};
 
     // Children before parents, so the error names the innermost chunk that
@@ -245,7 +244,8 @@ TrackResult ComputeChunkSizes(TrackDocument& doc) {
         if (size > kLargest) {
             return {TrackError{TrackErrorCode::SizeOverflow, std::string(tag), -1, -1,
                                "its size " + GroupThousands(static_cast<std::int64_t>(size)) +
-                                   " passes the largest size field, " + GroupThousands(static_cast<std::int64_t>(kLargest))}};
+                                   " passes the largest size field, " +
+                                   GroupThousands(static_cast<std::int64_t>(kLargest))}};
         }
     }
 

@@ -264,7 +264,12 @@ struct Normalisation {
 };
 
 void PutInt32(Image& image, std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (24 - 8 * i));
+    const auto u = static_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
+}
+
+void LowerCase(Image& image, std::size_t at, std::size_t n) {
+    for (std::size_t i = at; i < at + n; ++i) image[i] = static_cast<std::uint8_t>(std::tolower(image[i]));
 }
 
 TEST(ChunkLayout, SaveNormalisesWhatTheFormatLeavesFree) {
@@ -272,10 +277,8 @@ TEST(ChunkLayout, SaveNormalisesWhatTheFormatLeavesFree) {
     const std::vector<Normalisation> cases = {
         {"lower-case magic and tags",
          [](Image& b, const auto& m) {
-             for (const char* tag : {"TRCK", "SEGM", "TUBE", "SCOB", "TERA", "ENVC"}) {
-                 for (std::size_t i = 0; i < 4; ++i) b[m.at(tag) + i] = static_cast<std::uint8_t>(std::tolower(b[m.at(tag) + i]));
-             }
-             for (std::size_t i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(std::tolower(b[i]));
+             for (const char* tag : {"TRCK", "SEGM", "TUBE", "SCOB", "TERA", "ENVC"}) LowerCase(b, m.at(tag), 4);
+             LowerCase(b, 0, 4);
          }},
         {"header bytes 8 to 27 hold anything",
          [](Image& b, const auto&) {

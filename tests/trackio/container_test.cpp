@@ -203,7 +203,8 @@ TEST(Container, WalkCountsChildrenWhereverTheyStand) {
         const TrackResult result = LoadTrackImage(doc, input);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error->code, TrackErrorCode::Truncated);
-        EXPECT_NE(result.error->message().find("4,294,967,286 more chunks"), std::string::npos) << result.error->message();
+        const std::string why = result.error->message();
+        EXPECT_NE(why.find("4,294,967,286 more chunks"), std::string::npos) << why;
     }
 }
 
@@ -308,7 +309,8 @@ TEST(Container, HostileCountsAndLengthsFailBeforeAllocating) {
     rascEntries.i32(kHuge);
     cases.push_back({"RASC entries", rascEntries, TrackErrorCode::CountTooLarge});
     cases.push_back({"TERA grid", TeraChunk(65535, 65535), TrackErrorCode::CountTooLarge});
-    cases.push_back({"TERA grid wrapping to 65,536 cells in 32 bits", TeraChunk(65536, 65537), TrackErrorCode::CountTooLarge});
+    cases.push_back({"TERA grid wrapping to 65,536 cells in 32 bits", TeraChunk(65536, 65537),
+                     TrackErrorCode::CountTooLarge});
     cases.push_back({"TERA negative columns", TeraChunk(-1, 2), TrackErrorCode::NegativeCount});
     cases.push_back({"TERA negative rows", TeraChunk(2, -1), TrackErrorCode::NegativeCount});
     cases.push_back({"TERA text", TeraChunk(1, 1, kHuge), TrackErrorCode::Truncated});

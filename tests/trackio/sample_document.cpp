@@ -49,7 +49,9 @@ TrackDocument MakeRichDocument(const SampleOptions& options) {
 
     for (int i = 0; i < 3; ++i) {
         BezierRecord b;
-        for (std::size_t k = 0; k < b.values.size(); ++k) b.values[k] = static_cast<float>(i * 10 + static_cast<int>(k));
+        for (std::size_t k = 0; k < b.values.size(); ++k) {
+            b.values[k] = static_cast<float>(i * 10 + static_cast<int>(k));
+        }
         b.values[9] = FromBits(0xFFC00001);  // a quiet NaN with payload
         b.flag1 = i == 0;
         b.flag2 = i == 1;
@@ -59,7 +61,9 @@ TrackDocument MakeRichDocument(const SampleOptions& options) {
 
     doc.segm.segmentFlag = true;
     std::int32_t seed = 1;
-    for (const std::int32_t kind : {0, 1, 2, 3, 4, 5, -3, 1, 4}) doc.segm.segmentRecords.push_back(Segment(kind, seed++));
+    for (const std::int32_t kind : {0, 1, 2, 3, 4, 5, -3, 1, 4}) {
+        doc.segm.segmentRecords.push_back(Segment(kind, seed++));
+    }
 
     for (int i = 0; i < 6; ++i) {
         const auto f = static_cast<float>(i);
