@@ -289,7 +289,8 @@ void BuildTrackPath(const CircuitLayout& layout, SplitMix64& random, TrackDocume
         record.value4 = static_cast<std::int32_t>(i);
         record.text = kTrackRecordNames[i % kTrackRecordNames.size()];
         if (i >= kTrackRecordNames.size()) {
-            record.text += " " + std::to_string(i / kTrackRecordNames.size() + 1);
+            record.text += ' ';
+            record.text += std::to_string(i / kTrackRecordNames.size() + 1);
         }
         doc.trck.trackRecords.push_back(std::move(record));
     }
