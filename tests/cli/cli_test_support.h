@@ -91,12 +91,19 @@ protected:
     RunResult Run(const std::vector<std::string>& args, const std::string& environment = "") const {
         const std::string outFile = Path("stdout.txt");
         const std::string errFile = Path("stderr.txt");
-        std::string command = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_NUMERIC " + environment +
-                              " " + ShellQuote(STRUTWISE_BINARY);
+        // Built by appending: GCC 12 at -O3 warns falsely on `"literal" + string`.
+        std::string command = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_NUMERIC ";
+        command += environment;
+        command += ' ';
+        command += ShellQuote(STRUTWISE_BINARY);
         for (const std::string& arg : args) {
-            command += " " + ShellQuote(arg);
+            command += ' ';
+            command += ShellQuote(arg);
         }
-        command += " >" + ShellQuote(outFile) + " 2>" + ShellQuote(errFile);
+        command += " >";
+        command += ShellQuote(outFile);
+        command += " 2>";
+        command += ShellQuote(errFile);
         const int status = std::system(command.c_str());
         RunResult result;
         if (status != -1 && WIFEXITED(status)) {
