@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/count_format.h"
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
 
@@ -94,11 +93,10 @@ QFont FontThatFits(QFont font, std::initializer_list<const QPushButton*> buttons
     return font;
 }
 
-// The locale's "###,###,##0", looked up at each use so that it follows the window's locale.
-CountFormatter LocaleCountFormatter(const QWidget& window) {
-    return [&window](std::int64_t count) {
-        return FormatCount(count, window.locale().groupSeparator().toStdString());
-    };
+// The separator of the window's locale, looked up at each use so that it
+// follows a change of the window's locale.
+ThousandsSeparator LocaleThousandsSeparator(const QWidget& window) {
+    return [&window] { return window.locale().groupSeparator().toStdString(); };
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ frmMain::frmMain(TrackDocument& doc, CommonDialogService& dialogs, MessageBoxRun
       btnSave_(MakeButton(Design("btnSave"), this)),
       Text1_(MakeTextBox(Design("Text1"), this)),
       runMessageBox_(std::move(runMessageBox)),
-      logic_(doc, *this, dialogs, LocaleCountFormatter(*this)) {
+      logic_(doc, *this, dialogs, LocaleThousandsSeparator(*this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ToQt(kWindowCaption));
     setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/file_dialog.h"
+#include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
 #include "trackio/track_file.h"
 
@@ -13,14 +14,11 @@ namespace {
 const std::string kTrackFilter = "Varkosia Tracks (*.vktrack)|*.vktrack";
 const std::string kTrackExtension = "vktrack";
 
-// The optimizer is not worth running on fewer tubes than this.
-constexpr std::size_t kFewestTubesToOptimize = 3;
-
 }  // namespace
 
 MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view,
-                                 CommonDialogService& dialogs, CountFormatter formatCount)
-    : doc_(doc), view_(view), dialogs_(dialogs), formatCount_(std::move(formatCount)) {}
+                                 CommonDialogService& dialogs, ThousandsSeparator thousandsSeparator)
+    : doc_(doc), view_(view), dialogs_(dialogs), thousandsSeparator_(std::move(thousandsSeparator)) {}
 
 void MainWindowLogic::btnLoad_Click() {
     std::string fileTitle;
@@ -42,13 +40,13 @@ void MainWindowLogic::btnLoad_Click() {
 }
 
 void MainWindowLogic::btnMod_Click() {
-    if (doc_.tube.tubes.size() >= kFewestTubesToOptimize) {
-        view_.SetStatusText("Original Track had " + TubeCountText() + " Supports");
+    if (OptimizerRunsOn(doc_)) {
+        view_.SetStatusText(OriginalCountLine(TubeCount(), thousandsSeparator_()));
         // The run can take a while and the window is blocked meanwhile.
         view_.RepaintStatusText();
         OptimizeSupports(doc_);
     }
-    view_.AppendStatusText("\r\nOptimized Track has " + TubeCountText() + " Supports");
+    view_.AppendStatusText("\r\n" + OptimizedCountLine(TubeCount(), thousandsSeparator_()));
     EnterState(WindowState::Optimized);
 }
 
@@ -75,8 +73,6 @@ void MainWindowLogic::EnterState(WindowState state) {
     view_.SetSaveEnabled(state == WindowState::Optimized);
 }
 
-std::string MainWindowLogic::TubeCountText() const {
-    return formatCount_(static_cast<std::int64_t>(doc_.tube.tubes.size()));
-}
+std::int64_t MainWindowLogic::TubeCount() const { return static_cast<std::int64_t>(doc_.tube.tubes.size()); }
 
 }  // namespace vk

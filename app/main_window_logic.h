@@ -1,6 +1,6 @@
 // The behaviour of frmMain, free of any toolkit: the three button handlers,
 // the window's state and the status lines. A front end supplies the view,
-// the dialog service and the locale's count formatting.
+// the dialog service and the locale's thousands separator.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,8 @@ namespace vk {
 // Start and Failed neither, Loaded Optimize Supports, Optimized both.
 enum class WindowState { Start, Loaded, Optimized, Failed };
 
-// A tube count in the user's locale, grouped as "###,###,##0".
-using CountFormatter = std::function<std::string(std::int64_t)>;
+// The user's locale's thousands separator, asked for at each use.
+using ThousandsSeparator = std::function<std::string()>;
 
 class MainWindowLogic {
 public:
@@ -26,7 +26,7 @@ public:
     // other arguments must outlive this object. The view is expected to show
     // the design of form_design.h, which matches the Start state.
     MainWindowLogic(TrackDocument& doc, MainWindowView& view, CommonDialogService& dialogs,
-                    CountFormatter formatCount);
+                    ThousandsSeparator thousandsSeparator);
 
     void btnLoad_Click();
     void btnMod_Click();
@@ -38,12 +38,12 @@ public:
 
 private:
     void EnterState(WindowState state);
-    [[nodiscard]] std::string TubeCountText() const;
+    [[nodiscard]] std::int64_t TubeCount() const;
 
     TrackDocument& doc_;
     MainWindowView& view_;
     CommonDialogService& dialogs_;
-    CountFormatter formatCount_;
+    ThousandsSeparator thousandsSeparator_;
     std::string trackFileName_;
     WindowState state_ = WindowState::Start;
 };

@@ -135,7 +135,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return RunInfo(info, out, err);
         }
         if (optimizeCommand->parsed()) {
-            return RunOptimize(optimize, out, err, UserNumberLocale());
+            return RunOptimize(optimize, out, err, UserThousandsSeparator());
         }
         if (generateCommand->parsed()) {
             if (const auto size = ParseTerrainSize(terrainSize)) {

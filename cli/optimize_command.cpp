@@ -7,17 +7,14 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/count_format.h"
 #include "cli/exit_codes.h"
 #include "cli/track_steps.h"
+#include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
 
 namespace vk {
 
 namespace {
-
-// The window runs the optimizer only on a track with at least this many tubes.
-constexpr std::size_t kFewestTubesForARun = 3;
 
 std::int64_t SupportCount(const TrackDocument& doc) {
     return static_cast<std::int64_t>(doc.tube.tubes.size());
@@ -54,16 +51,16 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 }  // namespace
 
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
-                const std::locale& numbers) {
+                std::string_view thousandsSeparator) {
     TrackDocument doc;
-    if (!LoadTrackForCommand(doc, args.input, err)) {
+    LargeBuffer buffer;  // the file read, then the image written
+    if (!LoadTrackForCommand(doc, args.input, err, buffer)) {
         return kExitTrackFailure;
     }
 
     std::int32_t runs = 0;
-    if (doc.tube.tubes.size() >= kFewestTubesForARun) {
-        out << "Original Track had " << FormatSupportCount(SupportCount(doc), numbers)
-            << " Supports\n";
+    if (OptimizerRunsOn(doc)) {
+        out << OriginalCountLine(SupportCount(doc), thousandsSeparator) << '\n';
         if (args.report) {
             out << "run node survivor absorbed angle\n";
         }
@@ -81,16 +78,14 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
             ++runs;
             WriteMerges(runs, merges, out);
             removedSome = doc.tube.tubes.size() < before;
-        } while (args.untilStable && removedSome &&
-                 doc.tube.tubes.size() >= kFewestTubesForARun);
+        } while (args.untilStable && removedSome && OptimizerRunsOn(doc));
     }
-    out << "Optimized Track has " << FormatSupportCount(SupportCount(doc), numbers)
-        << " Supports\n";
+    out << OptimizedCountLine(SupportCount(doc), thousandsSeparator) << '\n';
     if (args.untilStable) {
         out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
     }
 
-    if (!SaveTrackForCommand(doc, args.output, err)) {
+    if (!SaveTrackForCommand(doc, args.output, err, buffer)) {
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);

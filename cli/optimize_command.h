@@ -2,9 +2,9 @@
 // Optimize Supports command on a file, then a save as `resave` does it.
 #pragma once
 
-#include <locale>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vk {
 
@@ -17,9 +17,9 @@ struct OptimizeArgs {
 
 // Prints "Original Track had N Supports" (only when a run happens: a track with
 // fewer than 3 tubes is not optimized) and "Optimized Track has N Supports",
-// with N formatted for `numbers`, then saves. Exit 0 when saved, 1 when the
+// with `thousandsSeparator` between N's groups of three digits, then saves. Exit 0 when saved, 1 when the
 // load or the save failed (message on `err`).
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
-                const std::locale& numbers);
+                std::string_view thousandsSeparator);
 
 }  // namespace vk

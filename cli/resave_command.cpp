@@ -7,10 +7,11 @@ namespace vk {
 
 int RunResave(const ResaveArgs& args, std::ostream& out, std::ostream& err) {
     TrackDocument doc;
-    if (!LoadTrackForCommand(doc, args.input, err)) {
+    LargeBuffer buffer;  // the file read, then the image written
+    if (!LoadTrackForCommand(doc, args.input, err, buffer)) {
         return kExitTrackFailure;
     }
-    if (!SaveTrackForCommand(doc, args.output, err)) {
+    if (!SaveTrackForCommand(doc, args.output, err, buffer)) {
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);

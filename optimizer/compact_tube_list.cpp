@@ -6,7 +6,7 @@
 namespace vk {
 
 void CompactTubeList(TrackDocument& doc, const OptimizerRun& run) {
-    std::vector<SupportTube>& tubes = doc.tube.tubes;
+    List<SupportTube>& tubes = doc.tube.tubes;
     // Survivors move only towards the front, so one forward pass in place
     // keeps their order without a scratch copy of the list.
     std::size_t kept = 0;

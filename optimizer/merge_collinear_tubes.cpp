@@ -87,7 +87,7 @@ void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, st
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
-    std::vector<SupportTube>& tubes = doc.tube.tubes;
+    List<SupportTube>& tubes = doc.tube.tubes;
     NodeTubeIndex& index = run.index;
     const std::int32_t nodeCount = index.nodeCount();
 

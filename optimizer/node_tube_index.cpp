@@ -18,9 +18,9 @@ std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
 }  // namespace
 
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
-    const std::vector<SupportTube>& tubes = doc.tube.tubes;
+    const List<SupportTube>& tubes = doc.tube.tubes;
     const std::size_t nodeCount = doc.fren.freeNodes.size();
-    std::vector<std::uint32_t>& begin = index.begin_;
+    List<std::uint32_t>& begin = index.begin_;
     begin.assign(nodeCount + 1, 0);
 
     // Count each node's entries in begin[n + 1], then turn the counts into the

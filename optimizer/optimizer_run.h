@@ -48,8 +48,10 @@ private:
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
-    std::vector<std::uint32_t> begin_;
-    std::vector<NodeTubeEntry> entries_;
+    // Lists of the document's kind: for a million tubes they are tens of
+    // megabytes, which huge pages make much cheaper to fill for the first time.
+    List<std::uint32_t> begin_;
+    List<NodeTubeEntry> entries_;
 };
 
 struct OptimizerRun {

@@ -47,12 +47,9 @@ protected:
     TrackDocument original_;
 };
 
-// Digits with `separator` between groups of three, or plain when it is 0.
+// Digits with `separator` between groups of three.
 std::string Grouped(std::size_t count, char separator) {
     std::string digits = std::to_string(count);
-    if (separator == 0) {
-        return digits;
-    }
     for (std::size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, 1, separator);
     }
@@ -81,8 +78,8 @@ TEST_F(OptimizeTest, ReportLinesGroupThousandsAsTheLocaleDoes) {
         const char* locale;  // must be installed for the case to run
         char separator;
     } cases[] = {
-        {"LC_ALL=C", nullptr, 0},
-        {"LC_ALL=no_SUCH.UTF-8", nullptr, 0},  // an invalid locale falls back to "C"
+        {"LC_ALL=C", nullptr, ','},             // "C" names no separator: the pattern's own
+        {"LC_ALL=no_SUCH.UTF-8", nullptr, ','},  // a locale that cannot be loaded: likewise
         {"LC_ALL=en_US.UTF-8", "en_US.UTF-8", ','},
         {"LC_ALL=de_DE.UTF-8", "de_DE.UTF-8", '.'},
         {"LANG=de_DE.UTF-8", "de_DE.UTF-8", '.'},
@@ -175,8 +172,8 @@ TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
     TrackDocument probe = original_;
     OptimizeSupports(probe, &merges);
     ASSERT_FALSE(merges.empty());
-    const std::vector<SupportTube> pair = {original_.tube.tubes[merges[0].survivor],
-                                           original_.tube.tubes[merges[0].absorbed]};
+    const List<SupportTube> pair = {original_.tube.tubes[merges[0].survivor],
+                                    original_.tube.tubes[merges[0].absorbed]};
     TrackDocument mergeable = original_;
     mergeable.tube.tubes = pair;
     OptimizeSupports(mergeable);

@@ -42,7 +42,7 @@ struct Structure {
         const std::int32_t f = foundation(100, 0, 0);
         return tube(OnFoundation(f), OnFoundation(f));
     }
-    [[nodiscard]] const std::vector<SupportTube>& tubes() const { return doc.tube.tubes; }
+    [[nodiscard]] const List<SupportTube>& tubes() const { return doc.tube.tubes; }
 };
 
 inline bool SameEnd(const TubeEnd& a, const TubeEnd& b) {
