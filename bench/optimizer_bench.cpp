@@ -45,7 +45,7 @@ vk::TrackDocument CrowdedNode() {
 // Each iteration restores the original tube list (untimed) and times one run;
 // the document is left as it came, for the next call.
 void RunRepeatedly(benchmark::State& state, vk::TrackDocument& doc) {
-    const std::vector<vk::SupportTube> original = doc.tube.tubes;
+    const vk::List<vk::SupportTube> original = doc.tube.tubes;
     std::size_t merged = 0;
     for (auto _ : state) {
         state.PauseTiming();

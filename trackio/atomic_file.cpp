@@ -49,7 +49,7 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-TrackResult ReadWholeFile(const std::string& path, FileBytes& out) {
+TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {FileError(TrackErrorCode::CannotRead, "cannot open", path, errno)};
     struct stat info {};
@@ -60,26 +60,29 @@ TrackResult ReadWholeFile(const std::string& path, FileBytes& out) {
     }
     const auto size = static_cast<std::size_t>(info.st_size);
     try {
-        out.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        out.resize(0);  // nothing to keep when the buffer has to grow
+        out.resize(size);
     } catch (const std::bad_alloc&) {
         ::close(fd);
         return {FileError(TrackErrorCode::OutOfMemory, "not enough memory to read", path, ENOMEM)};
     }
-    out.size = 0;
     // One read fills the buffer; the loop only continues a read that the
     // system cut short. A file that shrank meanwhile gives what it holds.
-    while (out.size < size) {
-        const ssize_t got = ::read(fd, out.data.get() + out.size, size - out.size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, out.data() + done, size - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             const int err = errno;
             ::close(fd);
+            out.resize(0);
             return {FileError(TrackErrorCode::CannotRead, "cannot read", path, err)};
         }
         if (got == 0) break;
-        out.size += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    out.resize(done);
     return {};
 }
 

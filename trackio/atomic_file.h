@@ -4,24 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
+#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk {
 
-// A whole file in memory.
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    [[nodiscard]] std::span<const std::uint8_t> span() const { return {data.get(), size}; }
-};
-
-// Reads the file `path` with one buffer sized from the file's size. Fails with
-// CannotRead and the system's reason.
-TrackResult ReadWholeFile(const std::string& path, FileBytes& out);
+// Reads the whole file `path` into `out` with one read into a buffer sized
+// from the file's size; `out` ends up as long as what was read. Fails with
+// CannotRead and the system's reason (OutOfMemory when the buffer cannot be
+// had).
+TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out);
 
 // The file operations of an atomic replace, POSIX style: -1 (or a negative
 // count) and errno on failure. Tests put a failing implementation in their

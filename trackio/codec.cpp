@@ -26,7 +26,7 @@ void FieldReader::failCountTooLarge(const std::string& what, std::uint64_t neede
                 GroupThousands(static_cast<std::int64_t>(r_.remaining())) + " remain");
 }
 
-void FieldReader::grid(std::int32_t columns, std::int32_t rows, std::vector<float>& cells) {
+void FieldReader::grid(std::int32_t columns, std::int32_t rows, List<float>& cells) {
     cells.clear();
     if (r_.failed()) return;
     if (columns < 0 || rows < 0) {
@@ -42,15 +42,16 @@ void FieldReader::grid(std::int32_t columns, std::int32_t rows, std::vector<floa
         return;
     }
     if (count == 0) return;
-    cells.resize(static_cast<std::size_t>(count));
+    // Reserved and appended rather than resized: the cells are written once.
+    cells.reserve(static_cast<std::size_t>(count));
     const std::uint8_t* p = r_.take(count * 4);
-    for (float& cell : cells) {
-        cell = std::bit_cast<float>(LoadBigEndian32(p));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        cells.push_back(std::bit_cast<float>(LoadBigEndian32(p)));
         p += 4;
     }
 }
 
-void SizeCounter::grid(std::int32_t columns, std::int32_t rows, const std::vector<float>& cells) {
+void SizeCounter::grid(std::int32_t columns, std::int32_t rows, const List<float>& cells) {
     const bool consistent = columns >= 0 && rows >= 0 &&
                             static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) == cells.size();
     if (!consistent) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "trackio/document.h"
+#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -104,17 +105,18 @@ private:
     std::optional<TrackError> error_;
 };
 
-// Writes fields into a byte vector from a given offset on (by default its
-// end), overwriting what stands there and growing it when needed; when the
-// writer finishes, the vector ends at the last byte written. A caller that
-// knows the final size sizes the vector once beforehand: a save then never
-// reallocates, and a vector reused from an earlier save of the same size is
-// not even cleared.
+// Writes fields into a byte vector (or a LargeBuffer) from a given offset on
+// (by default its end), overwriting what stands there and growing it when
+// needed; when the writer finishes, the bytes end at the last byte written. A
+// caller that knows the final size sizes the bytes once beforehand: a save
+// then never reallocates, and bytes reused from an earlier save of the same
+// size are not even cleared.
 class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : Writer(out, out.size()) {}
-    Writer(std::vector<std::uint8_t>& out, std::size_t at)
-        : out_(out), cur_(out.data() + at), end_(out.data() + out.size()) {}
+    Writer(std::vector<std::uint8_t>& out, std::size_t at) : Writer(&out, &ResizeBytes<std::vector<std::uint8_t>>, at) {}
+    explicit Writer(LargeBuffer& out) : Writer(out, out.size()) {}
+    Writer(LargeBuffer& out, std::size_t at) : Writer(&out, &ResizeBytes<LargeBuffer>, at) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
@@ -127,26 +129,47 @@ public:
         return p;
     }
 
-    [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(cur_ - out_.data()); }
+    [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(cur_ - begin_); }
 
-    // Trims the vector to the bytes written.
+    // Trims the bytes to those written.
     void finish() {
-        out_.resize(position());
-        cur_ = end_ = out_.data() + out_.size();
+        const std::size_t at = position();
+        begin_ = resize_(out_, at);
+        cur_ = end_ = begin_ + at;
     }
 
 private:
-    void grow(std::size_t n) {
-        const std::size_t at = position();
-        const std::size_t doubled = out_.size() * 2;
-        out_.resize(at + n > doubled ? at + n : doubled);
-        cur_ = out_.data() + at;
-        end_ = out_.data() + out_.size();
+    // Resizes the bytes at `out` to n and returns where they now start.
+    using Resize = std::uint8_t* (*)(void* out, std::size_t n);
+
+    template <class Bytes>
+    static std::uint8_t* ResizeBytes(void* out, std::size_t n) {
+        auto& bytes = *static_cast<Bytes*>(out);
+        bytes.resize(n);
+        return bytes.data();
     }
 
-    std::vector<std::uint8_t>& out_;
-    std::uint8_t* cur_;
-    std::uint8_t* end_;
+    template <class Bytes>
+    Writer(Bytes* out, Resize resize, std::size_t at) : out_(out), resize_(resize) {
+        begin_ = out->data();
+        cur_ = begin_ + at;
+        end_ = begin_ + out->size();
+    }
+
+    void grow(std::size_t n) {
+        const std::size_t at = position();
+        const std::size_t doubled = static_cast<std::size_t>(end_ - begin_) * 2;
+        const std::size_t size = at + n > doubled ? at + n : doubled;
+        begin_ = resize_(out_, size);
+        cur_ = begin_ + at;
+        end_ = begin_ + size;
+    }
+
+    void* out_;
+    Resize resize_;
+    std::uint8_t* begin_ = nullptr;
+    std::uint8_t* cur_ = nullptr;
+    std::uint8_t* end_ = nullptr;
 };
 
 // ---- The thirteen primitives ------------------------------------------------

@@ -182,7 +182,19 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
     return {};
 }
 
-TrackResult BuildImage(TrackDocument& doc, std::vector<std::uint8_t>& image);
+template <class Bytes>
+TrackResult BuildImage(TrackDocument& doc, Bytes& image);
+
+template <class Bytes>
+TrackResult BuildImageOrFail(TrackDocument& doc, Bytes& image) {
+    try {
+        return BuildImage(doc, image);
+    } catch (const std::bad_alloc&) {
+        const std::int64_t length = static_cast<std::int64_t>(doc.headerSize) + 8;
+        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
+                           "not enough memory for an image of " + GroupThousands(length) + " bytes"}};
+    }
+}
 
 }  // namespace
 
@@ -200,14 +212,10 @@ TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> ima
 }
 
 TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
-    try {
-        return BuildImage(doc, image);
-    } catch (const std::bad_alloc&) {
-        const std::int64_t length = static_cast<std::int64_t>(doc.headerSize) + 8;
-        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
-                           "not enough memory for an image of " + GroupThousands(length) + " bytes"}};
-    }
+    return BuildImageOrFail(doc, image);
 }
+
+TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) { return BuildImageOrFail(doc, image); }
 
 TrackResult ComputeChunkSizes(TrackDocument& doc) {
     SizeCounter io;
@@ -269,12 +277,13 @@ TrackResult ComputeChunkSizes(TrackDocument& doc) {
 
 namespace {
 
-TrackResult BuildImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
+template <class Bytes>
+TrackResult BuildImage(TrackDocument& doc, Bytes& image) {
     if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
     SetSavedChildCounts(doc);
 
     // The header's size field is the file length minus 8: the image is sized
-    // once (a vector that already has that size is only overwritten).
+    // once (bytes that already have that size are only overwritten).
     const auto length = static_cast<std::size_t>(doc.headerSize) + 8;
     image.resize(length);
     Writer w(image, 0);

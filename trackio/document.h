@@ -1,6 +1,7 @@
 // The in-memory track: every field that a ".vktrack" file carries, grouped by
-// the chunk that stores it. Lists are std::vector and their size is the
-// record count written to disk; nothing else keeps a second copy of a count.
+// the chunk that stores it. Lists are std::vector (List below) and their size
+// is the record count written to disk; nothing else keeps a second copy of a
+// count.
 //
 // Singles are held as float and only ever copied, never computed on, so the
 // exact 32-bit pattern read (NaNs and denormals included) is the one written.
@@ -11,7 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "trackio/large_block.h"
+
 namespace vk {
+
+// A list of records. A track of 100 MB holds lists of tens of megabytes, and
+// filling fresh memory costs more than the load's own work; their allocator
+// maps such lists for huge pages (see large_block.h).
+template <class T>
+using List = std::vector<T, LargeBlockAllocator<T>>;
 
 // A text as the file stores it: one byte per character, carried byte for byte.
 using Text = std::string;
@@ -43,7 +52,7 @@ struct TrackRecord {
 struct TrckChunk {
     ChunkFrame frame;
     std::int32_t trackHeader1 = 0;
-    std::vector<TrackRecord> trackRecords;
+    List<TrackRecord> trackRecords;
     std::int32_t trackHeader2 = 0;
     std::array<std::int32_t, 8> trackTrailers{};  // trackTrailer1 … trackTrailer8, 24-bit values
 };
@@ -62,7 +71,7 @@ struct BezierRecord {
 
 struct BezrChunk {
     ChunkFrame frame;
-    std::vector<BezierRecord> bezierRecords;
+    List<BezierRecord> bezierRecords;
 };
 
 // ---- "SEGM" ----------------------------------------------------------------
@@ -107,7 +116,7 @@ struct SegmentRecord {
 struct SegmChunk {
     ChunkFrame frame;
     bool segmentFlag = false;
-    std::vector<SegmentRecord> segmentRecords;
+    List<SegmentRecord> segmentRecords;
 };
 
 // ---- "SUPP", "FUND", "RASC", "FREN", "TUBE", "CATW" ------------------------
@@ -148,7 +157,7 @@ struct RascEntry {
 // empty. Otherwise `entries` holds exactly `entryCount` entries.
 struct RascRecord {
     std::int32_t entryCount = 0;
-    std::vector<RascEntry> entries;
+    List<RascEntry> entries;
 };
 
 // `reservedLength` zero bytes follow the record on disk when it is positive.
@@ -163,27 +172,27 @@ struct SuppChunk {
 
 struct FundChunk {
     ChunkFrame frame;
-    std::vector<Foundation> foundations;
+    List<Foundation> foundations;
 };
 
 struct RascChunk {
     ChunkFrame frame;
-    std::vector<RascRecord> rascRecords;
+    List<RascRecord> rascRecords;
 };
 
 struct FrenChunk {
     ChunkFrame frame;
-    std::vector<FreeNode> freeNodes;
+    List<FreeNode> freeNodes;
 };
 
 struct TubeChunk {
     ChunkFrame frame;
-    std::vector<SupportTube> tubes;
+    List<SupportTube> tubes;
 };
 
 struct CatwChunk {
     ChunkFrame frame;
-    std::vector<CatwRecord> catwRecords;
+    List<CatwRecord> catwRecords;
 };
 
 // ---- "SCEN", "SCOB", "TERA", "ENVC" ----------------------------------------
@@ -215,7 +224,7 @@ struct TeraBlock {
     bool flag = false;
     // columnCount × rowCount singles, row by row: cell (column c, row r) is
     // cells[r * columnCount + c], the order in which the file stores them.
-    std::vector<float> cells;
+    List<float> cells;
 };
 
 struct EnvcBlock {
@@ -225,12 +234,12 @@ struct EnvcBlock {
 
 struct ScenChunk {
     ChunkFrame frame;
-    std::vector<ScenRecord> scenRecords;
+    List<ScenRecord> scenRecords;
 };
 
 struct ScobChunk {
     ChunkFrame frame;
-    std::vector<ScobRecord> scobRecords;
+    List<ScobRecord> scobRecords;
 };
 
 struct TeraChunk {

@@ -78,11 +78,11 @@ struct RecordWriter {
     void constant(std::int32_t v) { int32(v); }
 
     template <class T>
-    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/) {
         for (T& record : list) transfer(*this, record);
     }
     template <class T>
-    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t minRecordSize) {
+    void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t minRecordSize) {
         records(n, list, minRecordSize);
     }
 
@@ -107,14 +107,14 @@ public:
     void constant(std::int32_t /*written*/) { r_.skip(4); }
 
     template <class T>
-    std::int64_t count(const std::vector<T>& /*list*/) {
+    std::int64_t count(const List<T>& /*list*/) {
         return ReadInt32(r_);
     }
 
     // Checks the count against the bytes left before allocating anything: n
     // records need at least n * minRecordSize bytes.
     template <class T>
-    void records(std::int64_t n, std::vector<T>& list, std::uint64_t minRecordSize) {
+    void records(std::int64_t n, List<T>& list, std::uint64_t minRecordSize) {
         list.clear();
         if (!countFits(n, minRecordSize)) return;
         list.reserve(static_cast<std::size_t>(n));
@@ -130,7 +130,7 @@ public:
     }
 
     template <class T>
-    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t recordSize) {
+    void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t recordSize) {
         list.clear();
         if (!countFits(n, recordSize) || n == 0) return;
         const std::uint8_t* p = r_.take(static_cast<std::uint64_t>(n) * recordSize);
@@ -145,16 +145,16 @@ public:
 
     // The common case: the count directly followed by its records.
     template <class T>
-    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+    void list(List<T>& l, std::uint64_t minRecordSize) {
         records(count(l), l, minRecordSize);
     }
 
     template <class T>
-    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+    void fixedList(List<T>& l, std::uint64_t recordSize) {
         fixedRecords(count(l), l, recordSize);
     }
 
-    void grid(std::int32_t columns, std::int32_t rows, std::vector<float>& cells);
+    void grid(std::int32_t columns, std::int32_t rows, List<float>& cells);
 
 private:
     // A count below zero, or one whose records cannot fit in what is left of
@@ -190,13 +190,13 @@ public:
     void constant(std::int32_t /*v*/) { total_ += 4; }
 
     template <class T>
-    std::int64_t count(const std::vector<T>& list) {
+    std::int64_t count(const List<T>& list) {
         total_ += 4;
         return static_cast<std::int64_t>(list.size());
     }
 
     template <class T>
-    void records(std::int64_t n, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+    void records(std::int64_t n, List<T>& list, std::uint64_t /*minRecordSize*/) {
         if (!sizeMatches(n, list.size())) return;
         const bool outermost = record_ < 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -207,23 +207,23 @@ public:
     }
 
     template <class T>
-    void fixedRecords(std::int64_t n, std::vector<T>& list, std::uint64_t recordSize) {
+    void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t recordSize) {
         if (!sizeMatches(n, list.size())) return;
         total_ += list.size() * recordSize;
     }
 
     // The common case: the count directly followed by its records.
     template <class T>
-    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+    void list(List<T>& l, std::uint64_t minRecordSize) {
         records(count(l), l, minRecordSize);
     }
 
     template <class T>
-    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+    void fixedList(List<T>& l, std::uint64_t recordSize) {
         fixedRecords(count(l), l, recordSize);
     }
 
-    void grid(std::int32_t columns, std::int32_t rows, const std::vector<float>& cells);
+    void grid(std::int32_t columns, std::int32_t rows, const List<float>& cells);
 
     // Starts the count of one chunk's bytes after its size field.
     void beginChunk(std::string_view tag) {
@@ -265,7 +265,7 @@ public:
     void constant(std::int32_t v) { WriteInt32(w_, v); }
 
     template <class T>
-    std::int64_t count(const std::vector<T>& list) {
+    std::int64_t count(const List<T>& list) {
         WriteInt32(w_, static_cast<std::int32_t>(list.size()));
         return static_cast<std::int64_t>(list.size());
     }
@@ -274,7 +274,7 @@ public:
     // save has already checked it against its count. Each record is counted
     // first, so that the room for it is made, and checked, once.
     template <class T>
-    void records(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t /*minRecordSize*/) {
+    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/) {
         for (T& record : list) {
             SizeCounter counter;
             transfer(counter, record);
@@ -286,7 +286,7 @@ public:
     }
 
     template <class T>
-    void fixedRecords(std::int64_t /*n*/, std::vector<T>& list, std::uint64_t recordSize) {
+    void fixedRecords(std::int64_t /*n*/, List<T>& list, std::uint64_t recordSize) {
         if (list.empty()) return;
         std::uint8_t* p = w_.put(list.size() * recordSize);
         for (T& record : list) {
@@ -299,16 +299,16 @@ public:
 
     // The common case: the count directly followed by its records.
     template <class T>
-    void list(std::vector<T>& l, std::uint64_t minRecordSize) {
+    void list(List<T>& l, std::uint64_t minRecordSize) {
         records(count(l), l, minRecordSize);
     }
 
     template <class T>
-    void fixedList(std::vector<T>& l, std::uint64_t recordSize) {
+    void fixedList(List<T>& l, std::uint64_t recordSize) {
         fixedRecords(count(l), l, recordSize);
     }
 
-    void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const std::vector<float>& cells) {
+    void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const List<float>& cells) {
         if (cells.empty()) return;
         RecordWriter fixed{w_.put(4 * cells.size())};
         for (const float cell : cells) fixed.single(cell);

@@ -32,6 +32,12 @@ TrackResult NameError(TrackErrorCode code, const std::string& name, const std::s
 }  // namespace
 
 TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk) {
+    LargeBuffer fileImage;
+    return LoadTrackFile(doc, name, fileImage, walk);
+}
+
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& fileImage,
+                          std::vector<ChunkVisit>* walk) {
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;
@@ -42,9 +48,8 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
 
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
-    FileBytes file;
-    if (TrackResult read = ReadWholeFile(name, file); !read) return read;
-    return LoadTrackImage(doc, file.span(), walk);
+    if (TrackResult read = ReadWholeFile(name, fileImage); !read) return read;
+    return LoadTrackImage(doc, fileImage.span(), walk);
 }
 
 std::string SavedTrackFileName(const std::string& name) {
@@ -54,9 +59,13 @@ std::string SavedTrackFileName(const std::string& name) {
 // The existing file is replaced in one rename, after the new image is safely
 // on the disk: a save that fails at any step leaves it as it was, and says so.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
-    std::vector<std::uint8_t> image;
+    LargeBuffer image;
+    return SaveTrackFile(doc, name, image);
+}
+
+TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& image) {
     if (TrackResult built = BuildTrackImage(doc, image); !built) return built;
-    return WriteFileAtomically(SavedTrackFileName(name), image);
+    return WriteFileAtomically(SavedTrackFileName(name), image.span());
 }
 
 }  // namespace vk

@@ -1,0 +1,110 @@
+// Huge-page-friendly blocks over mmap and madvise where the system has them,
+// operator new elsewhere.
+#include "trackio/large_block.h"
+
+#include <cstring>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VK_LARGE_BLOCKS_MAPPED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VK_LARGE_BLOCKS_MAPPED 0
+#endif
+#endif
+#if !defined(VK_LARGE_BLOCKS_MAPPED) && defined(__linux__)
+#define VK_LARGE_BLOCKS_MAPPED 1
+#endif
+#if !defined(VK_LARGE_BLOCKS_MAPPED)
+#define VK_LARGE_BLOCKS_MAPPED 0
+#endif
+
+#if VK_LARGE_BLOCKS_MAPPED
+#include <sys/mman.h>
+
+#include <cstdint>
+#endif
+
+namespace vk {
+
+namespace {
+
+#if VK_LARGE_BLOCKS_MAPPED
+
+bool IsMapped(std::size_t bytes) { return bytes >= kLargeBlockSize; }
+
+// A mapped block takes whole huge pages.
+std::size_t MappedLength(std::size_t bytes) { return (bytes + kLargeBlockSize - 1) & ~(kLargeBlockSize - 1); }
+
+// Maps one huge page more than needed and gives back the unaligned ends, so
+// that the block starts on a huge-page boundary; the advice then lets the
+// first touch of each 2 MiB fault in a huge page. Without huge pages the
+// advice fails and the block works with ordinary ones.
+void* MapBlock(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kLargeBlockSize) throw std::bad_alloc();
+    const std::size_t length = MappedLength(bytes);
+    void* raw = ::mmap(nullptr, length + kLargeBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(std::uintptr_t{kLargeBlockSize} - 1);
+    const std::size_t head = aligned - start;
+    const std::size_t tail = kLargeBlockSize - head;
+    if (head != 0) ::munmap(raw, head);
+    if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    ::madvise(block, length, MADV_HUGEPAGE);
+    return block;
+}
+
+#else
+
+constexpr bool IsMapped(std::size_t /*bytes*/) { return false; }
+void* MapBlock(std::size_t /*bytes*/) { return nullptr; }
+
+#endif
+
+}  // namespace
+
+void* AllocateLargeBlock(std::size_t bytes) {
+    if (IsMapped(bytes)) return MapBlock(bytes);
+    return ::operator new(bytes);
+}
+
+void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) return;
+#if VK_LARGE_BLOCKS_MAPPED
+    if (IsMapped(bytes)) {
+        ::munmap(block, MappedLength(bytes));
+        return;
+    }
+#endif
+    ::operator delete(block, bytes);
+}
+
+LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
+    if (this != &other) {
+        FreeLargeBlock(data_, capacity_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+void LargeBuffer::resize(std::size_t n) {
+    if (n > capacity_) {
+        auto* grown = static_cast<std::uint8_t*>(AllocateLargeBlock(n));
+        if (size_ != 0) std::memcpy(grown, data_, size_);
+        FreeLargeBlock(data_, capacity_);
+        data_ = grown;
+        capacity_ = n;
+    }
+    size_ = n;
+}
+
+}  // namespace vk
