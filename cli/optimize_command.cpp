@@ -53,8 +53,7 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
                 std::string_view thousandsSeparator) {
     TrackDocument doc;
-    LargeBuffer buffer;  // the file read, then the image written
-    if (!LoadTrackForCommand(doc, args.input, err, buffer)) {
+    if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;
     }
 
@@ -85,7 +84,7 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
         out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
     }
 
-    if (!SaveTrackForCommand(doc, args.output, err, buffer)) {
+    if (!SaveTrackForCommand(doc, args.output, err)) {
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);

@@ -7,11 +7,10 @@ namespace vk {
 
 int RunResave(const ResaveArgs& args, std::ostream& out, std::ostream& err) {
     TrackDocument doc;
-    LargeBuffer buffer;  // the file read, then the image written
-    if (!LoadTrackForCommand(doc, args.input, err, buffer)) {
+    if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;
     }
-    if (!SaveTrackForCommand(doc, args.output, err, buffer)) {
+    if (!SaveTrackForCommand(doc, args.output, err)) {
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);

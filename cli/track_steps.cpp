@@ -17,37 +17,28 @@ void WriteFailure(std::ostream& err, const char* headline, const std::string& na
     err << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
 }
 
-// Writes the failure, if any; true on success.
-bool Succeeded(const TrackResult& result, const char* headline, const std::string& name, std::ostream& err) {
-    if (!result) {
-        WriteFailure(err, headline, name, result);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
                          std::vector<ChunkVisit>* walk) {
     const SlowStepNote note(err, "loading " + name);
-    return Succeeded(LoadTrackFile(doc, name, walk), "Error Loading Track File!", name, err);
-}
-
-bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, LargeBuffer& buffer) {
-    const SlowStepNote note(err, "loading " + name);
-    return Succeeded(LoadTrackFile(doc, name, buffer), "Error Loading Track File!", name, err);
+    const TrackResult result = LoadTrackFile(doc, name, walk);
+    if (!result) {
+        WriteFailure(err, "Error Loading Track File!", name, result);
+        return false;
+    }
+    return true;
 }
 
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err) {
-    LargeBuffer buffer;
-    return SaveTrackForCommand(doc, name, err, buffer);
-}
-
-bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, LargeBuffer& buffer) {
     const std::string target = SavedTrackFileName(name);
     const SlowStepNote note(err, "saving " + target);
-    return Succeeded(SaveTrackFile(doc, name, buffer), "Error Saving Track File!", target, err);
+    const TrackResult result = SaveTrackFile(doc, name);
+    if (!result) {
+        WriteFailure(err, "Error Saving Track File!", target, result);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name) {

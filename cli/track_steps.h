@@ -26,13 +26,6 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 // then as it was before.
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err);
 
-// The same two steps for a command that loads and then saves: the load reads
-// the file into `buffer` and the save builds its image there, in memory that
-// the load has already touched rather than in fresh memory. What the file
-// holds does not depend on the buffer.
-bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, LargeBuffer& buffer);
-bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, LargeBuffer& buffer);
-
 // The size of a file on disk, or nothing when it cannot be read.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name);
 

@@ -32,12 +32,6 @@ TrackResult NameError(TrackErrorCode code, const std::string& name, const std::s
 }  // namespace
 
 TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk) {
-    LargeBuffer fileImage;
-    return LoadTrackFile(doc, name, fileImage, walk);
-}
-
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& fileImage,
-                          std::vector<ChunkVisit>* walk) {
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;
@@ -48,6 +42,7 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, LargeBuff
 
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
+    LargeBuffer fileImage;
     if (TrackResult read = ReadWholeFile(name, fileImage); !read) return read;
     return LoadTrackImage(doc, fileImage.span(), walk);
 }
@@ -60,10 +55,6 @@ std::string SavedTrackFileName(const std::string& name) {
 // on the disk: a save that fails at any step leaves it as it was, and says so.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
     LargeBuffer image;
-    return SaveTrackFile(doc, name, image);
-}
-
-TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& image) {
     if (TrackResult built = BuildTrackImage(doc, image); !built) return built;
     return WriteFileAtomically(SavedTrackFileName(name), image.span());
 }

@@ -33,13 +33,6 @@ void ResetTrackDocument(TrackDocument& doc);
 TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name,
                           std::vector<ChunkVisit>* walk = nullptr);
 
-// As above, reading the file into `fileImage`, which keeps the file's bytes
-// afterwards (on success and on failure alike). A caller that saves next can
-// pass the same buffer to SaveTrackFile: the save then builds its image in
-// memory that is already in use instead of in fresh memory.
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& fileImage,
-                          std::vector<ChunkVisit>* walk = nullptr);
-
 // Parses a whole file image already in memory (magic, header, chunk walk).
 // `doc` is cleared first and left cleared on failure.
 TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image,
@@ -49,6 +42,8 @@ TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> ima
 // builds the complete file image. Fails, writing nothing into `image`, when a
 // size would pass the int32 range or a list disagrees with its count.
 TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image);
+// The same into a LargeBuffer, as a save does: every byte of the image is
+// written, whatever the buffer held before.
 TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image);
 
 // The name a save writes to: `name` with ".vktrack" appended unless its last
@@ -60,9 +55,5 @@ std::string SavedTrackFileName(const std::string& name);
 // flushed to disk and then renamed over the target, so an existing file is
 // never lost, whatever step fails. The caller's `name` is not changed.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name);
-
-// As above, building the image in `image`, whatever it held before; it holds
-// the image written afterwards, or on failure bytes of no use.
-TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, LargeBuffer& image);
 
 }  // namespace vk

@@ -42,11 +42,11 @@ TEST(LargeBlock, BufferKeepsItsBytesWhenItGrowsAndShrinks) {
     EXPECT_EQ(moved.data()[3 * kLargeBlockSize - 1], PatternAt(3 * kLargeBlockSize - 1));
 }
 
-// A save that reuses the buffer of a load writes every byte of its image:
+// An image built in a LargeBuffer, which is never cleared, writes every byte:
 // nothing of what the buffer held before shows through, whether the image is
 // shorter or longer than that. The track is large enough for its lists and
 // its image to be mapped.
-TEST(LargeBlock, ImageBuiltInAReusedBufferIsTheSaveImage) {
+TEST(LargeBlock, ImageBuiltInAUsedBufferIsTheSaveImage) {
     const TrackDocument large = test::MakeRichDocument({.tubes = 100000});
     const std::vector<std::uint8_t> expected = test::SavedImage(large);
     ASSERT_GT(expected.size(), kLargeBlockSize);
