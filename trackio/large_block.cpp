@@ -34,21 +34,21 @@ namespace {
 bool IsMapped(std::size_t bytes) { return bytes >= kLargeBlockSize; }
 
 // A mapped block takes whole huge pages.
-std::size_t MappedLength(std::size_t bytes) { return (bytes + kLargeBlockSize - 1) & ~(kLargeBlockSize - 1); }
+std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePageSize - 1) & ~(kHugePageSize - 1); }
 
 // Maps one huge page more than needed and gives back the unaligned ends, so
 // that the block starts on a huge-page boundary; the advice then lets the
 // first touch of each 2 MiB fault in a huge page. Without huge pages the
 // advice fails and the block works with ordinary ones.
 void* MapBlock(std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(-1) - 2 * kLargeBlockSize) throw std::bad_alloc();
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kHugePageSize) throw std::bad_alloc();
     const std::size_t length = MappedLength(bytes);
-    void* raw = ::mmap(nullptr, length + kLargeBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* raw = ::mmap(nullptr, length + kHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kLargeBlockSize - 1) & ~(std::uintptr_t{kLargeBlockSize} - 1);
+    const std::uintptr_t aligned = (start + kHugePageSize - 1) & ~(std::uintptr_t{kHugePageSize} - 1);
     const std::size_t head = aligned - start;
-    const std::size_t tail = kLargeBlockSize - head;
+    const std::size_t tail = kHugePageSize - head;
     if (head != 0) ::munmap(raw, head);
     if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
     void* block = reinterpret_cast<void*>(aligned);

@@ -3,12 +3,13 @@
 //
 // For such blocks the work done in them is cheap; what costs is the first
 // touch of every fresh page, one page fault per 4 KiB (on a virtual machine a
-// fault is several microseconds, ~3 ms per MB). A block of at least
-// kLargeBlockSize bytes is therefore mapped on its own, aligned to and advised
-// for 2 MiB huge pages, so that it faults once per 2 MiB. Smaller blocks come
-// from operator new as usual, and so does every block on a system without
-// those calls (and under AddressSanitizer, whose checks then cover the lists
-// too). The platform calls live in large_block.cpp and nowhere else.
+// fault takes several microseconds: ~3 ms per MB). A block of at least
+// kLargeBlockSize bytes is therefore mapped on its own, in whole huge pages
+// aligned to their size and advised for them, so that it faults once per
+// 2 MiB. Smaller blocks come from operator new as usual, and so does every
+// block on a system without those calls (and under AddressSanitizer, whose
+// checks then cover the lists too). The platform calls live in
+// large_block.cpp and nowhere else.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,12 @@
 
 namespace vk {
 
-// The size of a huge page: blocks from this size on are mapped for them.
-inline constexpr std::size_t kLargeBlockSize = std::size_t{2} << 20;
+// The size of a huge page, in which mapped blocks are counted.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
+// Blocks from half a huge page on are mapped: a mapped block never takes more
+// than twice its size, and a list of a megabyte already saves 250 faults.
+inline constexpr std::size_t kLargeBlockSize = kHugePageSize / 2;
 
 // `bytes` of uninitialised memory, aligned for any type that operator new
 // aligns for. Throws std::bad_alloc when there is not that much memory.
