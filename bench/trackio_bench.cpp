@@ -1,5 +1,7 @@
 // Load and save of a large track in memory, against a memcpy of as many bytes:
-// the codec's ceiling, since both only move the bytes once.
+// the codec's ceiling, since both only move the bytes once. The copies into
+// fresh memory show what the first touch of new pages adds, in 4 KiB pages
+// (a std::vector) and in the huge pages of a LargeBuffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "large_document.h"
+#include "trackio/large_block.h"
 #include "trackio/track_file.h"
 
 namespace {
@@ -74,10 +77,25 @@ void BM_MemcpyIntoFreshMemory(benchmark::State& state) {
     SetBytes(state);
 }
 
+// Into a fresh LargeBuffer each time, as a load's file image and a save's
+// image are: the same first touch, in huge pages where the system has them.
+void BM_MemcpyIntoFreshLargeBuffer(benchmark::State& state) {
+    const auto& image = Large().image;
+    for (auto _ : state) {
+        vk::LargeBuffer copy;
+        copy.resize(image.size());
+        std::memcpy(copy.data(), image.data(), image.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyIntoFreshMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyIntoFreshLargeBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrackImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTrackImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
