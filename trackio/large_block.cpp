@@ -56,10 +56,13 @@ void* MapBlock(std::size_t bytes) {
     return block;
 }
 
+void UnmapBlock(void* block, std::size_t bytes) { ::munmap(block, MappedLength(bytes)); }
+
 #else
 
 constexpr bool IsMapped(std::size_t /*bytes*/) { return false; }
 void* MapBlock(std::size_t /*bytes*/) { return nullptr; }
+void UnmapBlock(void* /*block*/, std::size_t /*bytes*/) {}
 
 #endif
 
@@ -72,13 +75,11 @@ void* AllocateLargeBlock(std::size_t bytes) {
 
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
-#if VK_LARGE_BLOCKS_MAPPED
     if (IsMapped(bytes)) {
-        ::munmap(block, MappedLength(bytes));
+        UnmapBlock(block, bytes);
         return;
     }
-#endif
-    ::operator delete(block, bytes);
+    ::operator delete(block);
 }
 
 LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
