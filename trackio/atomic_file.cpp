@@ -15,8 +15,10 @@ namespace vk {
 
 namespace {
 
-TrackError FileError(TrackErrorCode code, const std::string& what, const std::string& path, int err) {
-    return TrackError{code, "", -1, -1, what + " \"" + path + "\": " + std::strerror(err)};
+// The caller shows the file's name beside the reason; only the temporary
+// file, which the user never named, is named here.
+TrackError FileError(TrackErrorCode code, const std::string& what, int err) {
+    return TrackError{code, "", -1, -1, what + ": " + std::strerror(err)};
 }
 
 class SystemOps final : public FileOps {
@@ -51,12 +53,12 @@ FileOps& SystemFileOps() {
 
 TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {FileError(TrackErrorCode::CannotRead, "cannot open", path, errno)};
+    if (fd < 0) return {FileError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int err = errno;
         ::close(fd);
-        return {FileError(TrackErrorCode::CannotRead, "cannot read", path, err)};
+        return {FileError(TrackErrorCode::CannotRead, "cannot read the file", err)};
     }
     const auto size = static_cast<std::size_t>(info.st_size);
     try {
@@ -64,7 +66,7 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
         out.resize(size);
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        return {FileError(TrackErrorCode::OutOfMemory, "not enough memory to read", path, ENOMEM)};
+        return {FileError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM)};
     }
     // One read fills the buffer; the loop only continues a read that the
     // system cut short. A file that shrank meanwhile gives what it holds.
@@ -76,7 +78,7 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
             const int err = errno;
             ::close(fd);
             out.resize(0);
-            return {FileError(TrackErrorCode::CannotRead, "cannot read", path, err)};
+            return {FileError(TrackErrorCode::CannotRead, "cannot read the file", err)};
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -94,13 +96,13 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
         fd = ops.createNew(temporary, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return {FileError(TrackErrorCode::CannotWrite, "cannot create a temporary file for", target, errno)};
+    if (fd < 0) return {FileError(TrackErrorCode::CannotWrite, "cannot create a temporary file beside it", errno)};
 
     // Removes what this save created; the target is never touched here.
     const auto giveUp = [&](const std::string& what, int err) -> TrackResult {
         if (fd >= 0) ops.close(fd);
         ops.remove(temporary);
-        return {FileError(TrackErrorCode::CannotWrite, what, temporary, err)};
+        return {FileError(TrackErrorCode::CannotWrite, what + " the temporary file \"" + temporary + "\"", err)};
     };
 
     std::size_t written = 0;
@@ -120,7 +122,7 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
     if (ops.rename(temporary, target) != 0) {
         const int err = errno;
         ops.remove(temporary);
-        return {FileError(TrackErrorCode::CannotWrite, "cannot replace", target, err)};
+        return {FileError(TrackErrorCode::CannotWrite, "cannot replace the file with the temporary one", err)};
     }
     return {};
 }

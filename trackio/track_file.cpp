@@ -25,9 +25,8 @@ bool HasTrackExtension(const std::string& name) {
     return true;
 }
 
-TrackResult NameError(TrackErrorCode code, const std::string& name, const std::string& why) {
-    return {TrackError{code, "", -1, -1, "\"" + name + "\": " + why}};
-}
+// The caller shows the name beside the reason, so the reason does not repeat it.
+TrackResult NameError(TrackErrorCode code, const std::string& why) { return {TrackError{code, "", -1, -1, why}}; }
 
 }  // namespace
 
@@ -35,9 +34,9 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return NameError(TrackErrorCode::NoSuchFile, name, "no such file");
+    if (!std::filesystem::exists(name, ec)) return NameError(TrackErrorCode::NoSuchFile, "no such file");
     if (!HasTrackExtension(name)) {
-        return NameError(TrackErrorCode::WrongExtension, name, "the name does not end in \".vktrack\"");
+        return NameError(TrackErrorCode::WrongExtension, "the name does not end in \".vktrack\"");
     }
 
     ResetTrackDocument(doc);
