@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "cli/count_format.h"
+#include "cli/thousands_separator.h"
 #include "cli/exit_codes.h"
 #include "cli/generate_command.h"
 #include "cli/info_command.h"

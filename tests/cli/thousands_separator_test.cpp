@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/count_format.h"
+#include "cli/thousands_separator.h"
 #include "cli_test_support.h"
 
 namespace vk {
 namespace {
 
-TEST(CountFormat, SeparatorComesFromTheEnvironmentsNumericLocale) {
+TEST(ThousandsSeparator, SeparatorComesFromTheEnvironmentsNumericLocale) {
     const char* saved = std::getenv("LC_ALL");
     const std::string restore = saved != nullptr ? saved : "";
     const struct {

@@ -1,4 +1,4 @@
-#include "cli/count_format.h"
+#include "cli/thousands_separator.h"
 
 #include <langinfo.h>
 #include <locale.h>
