@@ -1,3 +1,5 @@
+// The Qt window: builds the controls from the form design and passes each
+// click straight to MainWindowLogic.
 #include "app/frm_main.h"
 
 #include <QFontMetrics>

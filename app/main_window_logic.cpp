@@ -1,3 +1,4 @@
+// The three command handlers of frmMain and the window's state between them.
 #include "app/main_window_logic.h"
 
 #include <optional>

@@ -17,7 +17,9 @@ namespace {
 struct Fixture {
     vk::TrackDocument doc = vk::bench::MakeLargeDocument();
     std::vector<std::uint8_t> image;
-    Fixture() { vk::BuildTrackImage(doc, image); }
+    Fixture() {
+        if (!vk::BuildTrackImage(doc, image)) image.clear();
+    }
 };
 
 Fixture& Large() {

@@ -1,20 +1,26 @@
+// The parser of the command line, built from a table of commands, and the
+// run of the command that it chose.
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
-#include "cli/thousands_separator.h"
 #include "cli/exit_codes.h"
 #include "cli/generate_command.h"
 #include "cli/info_command.h"
 #include "cli/optimize_command.h"
 #include "cli/resave_command.h"
+#include "cli/thousands_separator.h"
 
 namespace vk {
 
@@ -38,41 +44,40 @@ bool IsUnsignedDecimal(const std::string& text) {
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-}  // namespace
+// One command of the command line: its place in the parser, and how it runs
+// once the parser has chosen it and filled its arguments.
+struct Command {
+    CLI::App* parsed;
+    std::function<int(std::ostream& out, std::ostream& err)> run;
+};
 
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Loads, checks, optimizes and writes Varkosia track files (.vktrack).",
-                 "strutwise"};
-    app.set_version_flag("--version", std::string("strutwise ") + VK_STRUTWISE_VERSION);
-    app.require_subcommand(1);
+Command AddResave(CLI::App& app) {
+    auto args = std::make_shared<ResaveArgs>();
+    CLI::App* command = app.add_subcommand("resave", "Load a track and save it again, as the window would");
+    command->add_option("IN", args->input, kInputHelp)->required();
+    command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
+    command->footer(kExitCodes);
+    return {command, [args](std::ostream& out, std::ostream& err) { return RunResave(*args, out, err); }};
+}
 
-    ResaveArgs resave;
-    CLI::App* resaveCommand =
-        app.add_subcommand("resave", "Load a track and save it again, as the window would");
-    resaveCommand->add_option("IN", resave.input, kInputHelp)->required();
-    resaveCommand->add_option("-o,--output", resave.output, kOutputHelp)
-        ->required()
-        ->check(NonEmptyName);
-    resaveCommand->footer(kExitCodes);
+Command AddInfo(CLI::App& app) {
+    auto args = std::make_shared<InfoArgs>();
+    CLI::App* command = app.add_subcommand("info", "Show the chunks met while loading and every record count");
+    command->add_option("IN", args->input, kInputHelp)->required();
+    command->add_flag("--json", args->json, "Write the report as JSON");
+    command->footer(kExitCodes);
+    return {command, [args](std::ostream& out, std::ostream& err) { return RunInfo(*args, out, err); }};
+}
 
-    InfoArgs info;
-    CLI::App* infoCommand =
-        app.add_subcommand("info", "Show the chunks met while loading and every record count");
-    infoCommand->add_option("IN", info.input, kInputHelp)->required();
-    infoCommand->add_flag("--json", info.json, "Write the report as JSON");
-    infoCommand->footer(kExitCodes);
-
-    OptimizeArgs optimize;
-    CLI::App* optimizeCommand = app.add_subcommand(
+Command AddOptimize(CLI::App& app) {
+    auto args = std::make_shared<OptimizeArgs>();
+    CLI::App* command = app.add_subcommand(
         "optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
-    optimizeCommand->add_option("IN", optimize.input, kInputHelp)->required();
-    optimizeCommand->add_option("-o,--output", optimize.output, kOutputHelp)
-        ->required()
-        ->check(NonEmptyName);
-    optimizeCommand->add_flag("--until-stable", optimize.untilStable,
-                              "Repeat whole runs until one removes nothing");
-    optimizeCommand->add_flag("--report", optimize.report, "List every merge");
-    optimizeCommand->footer(
+    command->add_option("IN", args->input, kInputHelp)->required();
+    command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
+    command->add_flag("--until-stable", args->untilStable, "Repeat whole runs until one removes nothing");
+    command->add_flag("--report", args->report, "List every merge");
+    command->footer(
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
         "N grouped in thousands as your locale does it. --until-stable also prints how\n"
@@ -81,69 +86,59 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
         "radians.\n\n" +
         std::string(kExitCodes));
+    return {command, [args](std::ostream& out, std::ostream& err) {
+                return RunOptimize(*args, out, err, UserThousandsSeparator());
+            }};
+}
 
-    GenerateArgs generate;
-    std::string terrainSize;
-    CLI::App* generateCommand =
-        app.add_subcommand("generate", "Write a synthetic track for tests and benchmarks");
-    generateCommand->add_option("-o,--output", generate.output, kOutputHelp)
-        ->required()
-        ->check(NonEmptyName);
-    generateCommand->add_option("--seed", generate.seed, "Seed of the generator")
+Command AddGenerate(CLI::App& app) {
+    auto args = std::make_shared<GenerateArgs>();
+    auto terrainSize = std::make_shared<std::string>();
+    CLI::App* command = app.add_subcommand("generate", "Write a synthetic track for tests and benchmarks");
+    command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
+    command->add_option("--seed", args->seed, "Seed of the generator")
         ->capture_default_str()
         ->check(
             [](const std::string& text) {
                 // CLI11 would wrap a negative number around to a huge seed.
-                return IsUnsignedDecimal(text) ? std::string()
-                                               : "expected a decimal number from 0 to 2^64-1";
+                return IsUnsignedDecimal(text) ? std::string() : "expected a decimal number from 0 to 2^64-1";
             },
             "UINT64");
-    generateCommand
-        ->add_option("--columns", generate.columns, "Support columns: the size of the track")
+    command->add_option("--columns", args->columns, "Support columns: the size of the track")
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxGeneratedColumns));
-    generateCommand->add_flag("--terrain", generate.terrain, "Add a terrain grid of 64x64");
-    generateCommand
-        ->add_option("--terrain-size", terrainSize, "Terrain columns x rows; implies --terrain")
+    command->add_flag("--terrain", args->terrain, "Add a terrain grid of 64x64");
+    command->add_option("--terrain-size", *terrainSize, "Terrain columns x rows; implies --terrain")
         ->check(
             [](const std::string& text) {
-                return ParseTerrainSize(text)
-                           ? std::string()
-                           : "expected CxR with both sides from 1 to " +
-                                 std::to_string(kMaxTerrainSide) + ", e.g. 64x64";
+                return ParseTerrainSize(text) ? std::string()
+                                              : "expected CxR with both sides from 1 to " +
+                                                    std::to_string(kMaxTerrainSide) + ", e.g. 64x64";
             },
             "CxR");
-    generateCommand->footer(
-        "The same options give the same bytes on every machine. About 1 kB per column.\n\n" +
-        std::string(kExitCodes));
+    command->footer("The same options give the same bytes on every machine. About 1 kB per column.\n\n" +
+                    std::string(kExitCodes));
+    return {command, [args, terrainSize](std::ostream& out, std::ostream& err) {
+                if (const auto size = ParseTerrainSize(*terrainSize)) {
+                    args->terrain = true;
+                    args->terrainColumns = size->columns;
+                    args->terrainRows = size->rows;
+                }
+                return RunGenerate(*args, out, err);
+            }};
+}
 
-    app.footer(std::string(kExitCodes) +
-               "\nRun 'strutwise COMMAND --help' for the options of a command.");
+// The commands, in the order that --help lists them. A new command is a
+// function like those above and one entry here.
+constexpr std::array<Command (*)(CLI::App&), 4> kCommands{AddResave, AddInfo, AddOptimize, AddGenerate};
 
+// Runs the command that the parser chose. Exceptions stop at this boundary:
+// a command that runs out of memory or meets a failure of the standard
+// library ends with exit code 1 and a line on `err`.
+int RunChosen(const std::vector<Command>& commands, std::ostream& out, std::ostream& err) {
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e, out, err);
-        return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage;
-    }
-
-    try {
-        if (resaveCommand->parsed()) {
-            return RunResave(resave, out, err);
-        }
-        if (infoCommand->parsed()) {
-            return RunInfo(info, out, err);
-        }
-        if (optimizeCommand->parsed()) {
-            return RunOptimize(optimize, out, err, UserThousandsSeparator());
-        }
-        if (generateCommand->parsed()) {
-            if (const auto size = ParseTerrainSize(terrainSize)) {
-                generate.terrain = true;
-                generate.terrainColumns = size->columns;
-                generate.terrainRows = size->rows;
-            }
-            return RunGenerate(generate, out, err);
+        for (const Command& command : commands) {
+            if (command.parsed->parsed()) return command.run(out, err);
         }
         return kExitUsage;  // unreachable: the parser requires one command
     } catch (const std::bad_alloc&) {
@@ -152,6 +147,26 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "strutwise: " << e.what() << '\n';
     }
     return kExitTrackFailure;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Loads, checks, optimizes and writes Varkosia track files (.vktrack).", "strutwise"};
+    app.set_version_flag("--version", std::string("strutwise ") + VK_STRUTWISE_VERSION);
+    app.require_subcommand(1);
+    std::vector<Command> commands;
+    commands.reserve(kCommands.size());
+    for (const auto add : kCommands) commands.push_back(add(app));
+    app.footer(std::string(kExitCodes) + "\nRun 'strutwise COMMAND --help' for the options of a command.");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage;
+    }
+    return RunChosen(commands, out, err);
 }
 
 }  // namespace vk

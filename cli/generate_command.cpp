@@ -1,3 +1,4 @@
+// `strutwise generate`: builds the synthetic track and saves it.
 #include "cli/generate_command.h"
 
 #include <charconv>

@@ -1,72 +1,53 @@
+// `strutwise info`: the report of what a load met and holds, as a table or as
+// JSON. Its record and text rows come from the table of chunk kinds.
 #include "cli/info_command.h"
 
 #include <cstdint>
 #include <iomanip>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/exit_codes.h"
 #include "cli/json_text.h"
 #include "cli/track_steps.h"
+#include "trackio/chunk_kinds.h"
+#include "trackio/printable_bytes.h"
 
 namespace vk {
 
 namespace {
 
-struct ListCount {
-    const char* label;    // for the table
-    const char* jsonKey;  // for --json
-    std::int64_t count;
-};
+using Json = nlohmann::ordered_json;
 
-std::vector<ListCount> ListCounts(const TrackDocument& doc) {
-    const auto n = [](const auto& list) { return static_cast<std::int64_t>(list.size()); };
-    return {
-        {"track records", "trackRecords", n(doc.trck.trackRecords)},
-        {"bezier records", "bezierRecords", n(doc.bezr.bezierRecords)},
-        {"segment records", "segmentRecords", n(doc.segm.segmentRecords)},
-        {"foundations", "foundations", n(doc.fund.foundations)},
-        {"rasc records", "rascRecords", n(doc.rasc.rascRecords)},
-        {"free nodes", "freeNodes", n(doc.fren.freeNodes)},
-        {"tubes", "tubes", n(doc.tube.tubes)},
-        {"catw records", "catwRecords", n(doc.catw.catwRecords)},
-        {"scenery records", "sceneryRecords", n(doc.scen.scenRecords)},
-        {"scenery objects", "sceneryObjects", n(doc.scob.scobRecords)},
-    };
-}
-
-struct TextLength {
-    const char* label;
-    const char* jsonKey;
-    std::int64_t length;
-};
-
-std::vector<TextLength> TextLengths(const TrackDocument& doc) {
-    const auto n = [](const Text& text) { return static_cast<std::int64_t>(text.size()); };
-    return {
-        {"info text", "info", n(doc.info.infoText)},
-        {"environment text 1", "environment1", n(doc.envc.environment.text1)},
-        {"environment text 2", "environment2", n(doc.envc.environment.text2)},
-    };
-}
-
-void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize,
-                const TrackDocument& doc, const std::vector<ChunkVisit>& walk,
-                std::ostream& out) {
-    out << "Track file   " << name << '\n';
-    if (fileSize) {
-        out << "File size    " << *fileSize << " bytes\n";
+// Every figure of one sort (record counts or text lengths) of every chunk
+// kind, in the order of the saved tree.
+template <class Visit>
+void ForEachFigure(std::span<const ChunkFigure> (*figuresOf)(const ChunkKind&), Visit&& visit) {
+    for (const ChunkKind& kind : ChunkKinds()) {
+        for (const ChunkFigure& figure : figuresOf(kind)) visit(figure);
     }
-    out << "Header       size field " << doc.headerSize << ", " << doc.topLevelCount
-        << " top-level chunks\n";
+}
+
+std::span<const ChunkFigure> ListsOf(const ChunkKind& kind) { return kind.lists; }
+std::span<const ChunkFigure> TextsOf(const ChunkKind& kind) { return kind.texts; }
+
+void WriteRow(std::ostream& out, std::string_view label, const auto& value) {
+    out << "  " << std::left << std::setw(20) << label << std::right << std::setw(12) << value << '\n';
+}
+
+void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
+                const std::vector<ChunkVisit>& walk, std::ostream& out) {
+    out << "Track file   " << name << '\n';
+    if (fileSize) out << "File size    " << *fileSize << " bytes\n";
+    out << "Header       size field " << doc.headerSize << ", " << doc.topLevelCount << " top-level chunks\n";
 
     out << "\nChunks met while loading\n";
-    out << "  " << std::left << std::setw(8) << "tag" << std::right << std::setw(12) << "offset"
-        << std::setw(14) << "stored size" << std::setw(10) << "children" << "  status\n";
+    out << "  " << std::left << std::setw(8) << "tag" << std::right << std::setw(12) << "offset" << std::setw(14)
+        << "stored size" << std::setw(10) << "children" << "  status\n";
     for (const ChunkVisit& visit : walk) {
-        out << "  " << std::left << std::setw(8) << PrintableText(visit.tag) << std::right
+        out << "  " << std::left << std::setw(8) << PrintableBytes(visit.tag, "\\", HexDigits::Lower) << std::right
             << std::setw(12) << visit.offset << std::setw(14) << visit.storedSize;
         if (visit.known) {
             out << std::setw(10) << visit.childCount << "  known\n";
@@ -76,81 +57,41 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize,
     }
 
     out << "\nRecords\n";
-    for (const ListCount& list : ListCounts(doc)) {
-        out << "  " << std::left << std::setw(20) << list.label << std::right << std::setw(12)
-            << list.count << '\n';
-    }
-    out << "  " << std::left << std::setw(20) << "terrain" << std::right << std::setw(12);
-    if (doc.tera.terrain.present) {
-        out << (std::to_string(doc.tera.terrain.columnCount) + " x " +
-                std::to_string(doc.tera.terrain.rowCount))
-            << '\n';
-    } else {
-        out << "absent" << '\n';
-    }
+    ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
+    const TeraBlock& terrain = doc.tera.terrain;
+    WriteRow(out, "terrain",
+             terrain.present ? std::to_string(terrain.columnCount) + " x " + std::to_string(terrain.rowCount)
+                             : std::string("absent"));
 
     out << "\nText lengths (bytes)\n";
-    for (const TextLength& text : TextLengths(doc)) {
-        out << "  " << std::left << std::setw(20) << text.label << std::right << std::setw(12)
-            << text.length << '\n';
-    }
+    ForEachFigure(TextsOf, [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
 }
 
-void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize,
-               const TrackDocument& doc, const std::vector<ChunkVisit>& walk,
-               std::ostream& out) {
-    out << "{\n";
-    out << "  \"file\": " << JsonString(name) << ",\n";
-    out << "  \"fileSize\": ";
-    if (fileSize) {
-        out << *fileSize;
-    } else {
-        out << "null";
-    }
-    out << ",\n";
-    out << "  \"headerSize\": " << doc.headerSize << ",\n";
-    out << "  \"topLevelCount\": " << doc.topLevelCount << ",\n";
+Json ChunkJson(const ChunkVisit& visit) {
+    return Json{{"tag", JsonText(visit.tag)},
+                {"offset", visit.offset},
+                {"storedSize", visit.storedSize},
+                {"childCount", visit.known ? Json(visit.childCount) : Json(nullptr)},
+                {"known", visit.known}};
+}
 
-    out << "  \"chunks\": [";
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        const ChunkVisit& visit = walk[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"tag\": " << JsonString(visit.tag)
-            << ", \"offset\": " << visit.offset << ", \"storedSize\": " << visit.storedSize
-            << ", \"childCount\": ";
-        if (visit.known) {
-            out << visit.childCount;
-        } else {
-            out << "null";
-        }
-        out << ", \"known\": " << (visit.known ? "true" : "false") << '}';
-    }
-    out << (walk.empty() ? "],\n" : "\n  ],\n");
-
-    out << "  \"counts\": {";
-    const std::vector<ListCount> counts = ListCounts(doc);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        out << (i == 0 ? "\n" : ",\n") << "    \"" << counts[i].jsonKey
-            << "\": " << counts[i].count;
-    }
-    out << "\n  },\n";
-
-    out << "  \"terrain\": ";
-    if (doc.tera.terrain.present) {
-        out << "{\"columns\": " << doc.tera.terrain.columnCount
-            << ", \"rows\": " << doc.tera.terrain.rowCount << '}';
-    } else {
-        out << "null";
-    }
-    out << ",\n";
-
-    out << "  \"textLengths\": {";
-    const std::vector<TextLength> texts = TextLengths(doc);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        out << (i == 0 ? "\n" : ",\n") << "    \"" << texts[i].jsonKey
-            << "\": " << texts[i].length;
-    }
-    out << "\n  }\n";
-    out << "}\n";
+void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
+               const std::vector<ChunkVisit>& walk, std::ostream& out) {
+    Json report;
+    report["file"] = JsonText(name);
+    report["fileSize"] = fileSize ? Json(*fileSize) : Json(nullptr);
+    report["headerSize"] = doc.headerSize;
+    report["topLevelCount"] = doc.topLevelCount;
+    report["chunks"] = Json::array();
+    for (const ChunkVisit& visit : walk) report["chunks"].push_back(ChunkJson(visit));
+    report["counts"] = Json::object();
+    ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { report["counts"][figure.key] = figure.value(doc); });
+    const TeraBlock& terrain = doc.tera.terrain;
+    report["terrain"] =
+        terrain.present ? Json{{"columns", terrain.columnCount}, {"rows", terrain.rowCount}} : Json(nullptr);
+    report["textLengths"] = Json::object();
+    ForEachFigure(TextsOf, [&](const ChunkFigure& figure) { report["textLengths"][figure.key] = figure.value(doc); });
+    out << report.dump(2) << '\n';
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Texts from a file or the command line made fit for JSON.
 #include "cli/json_text.h"
 
 #include <cstddef>
@@ -6,8 +7,6 @@
 namespace vk {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
 
 // Length of the well-formed UTF-8 sequence that starts at `i`, or 0 when the
 // bytes there are not one (overlong forms, surrogates and values past U+10FFFF
@@ -47,52 +46,22 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-std::string JsonString(std::string_view bytes) {
+std::string JsonText(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + 2);
-    out += '"';
+    out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<std::uint8_t>(bytes[i]);
-        if (c >= 0x80) {
-            if (const std::size_t n = Utf8SequenceLength(bytes, i); n != 0) {
-                out.append(bytes.substr(i, n));
-                i += n;
-                continue;
-            }
-        }
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c >= 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0x0F];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-        ++i;
-    }
-    out += '"';
-    return out;
-}
-
-std::string PrintableText(std::string_view bytes) {
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t n = Utf8SequenceLength(bytes, i); n != 0) {
+            out.append(bytes.substr(i, n));
+            i += n;
         } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            // The code point of the same value, U+0080 … U+00FF, in two bytes.
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            ++i;
         }
     }
     return out;

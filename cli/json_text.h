@@ -1,4 +1,5 @@
-// Small helpers for the hand-written JSON and tables of `strutwise info`.
+// Texts for the JSON of `strutwise info`, which must be valid UTF-8 whatever
+// bytes a chunk tag or a file name holds.
 #pragma once
 
 #include <string>
@@ -6,14 +7,9 @@
 
 namespace vk {
 
-// `bytes` as a JSON string literal, quotes included. Well-formed UTF-8 is kept
-// as it is; every other byte (a track text is one byte per character in the
-// system's single-byte code page) becomes the code point of the same value,
-// written as \u00XX, so the result is always valid JSON.
-std::string JsonString(std::string_view bytes);
-
-// `bytes` for a plain-text table: printable ASCII as it is, every other byte
-// as \xNN, so an odd chunk tag cannot garble the terminal.
-std::string PrintableText(std::string_view bytes);
+// `bytes` as UTF-8 for a JSON string. Well-formed UTF-8 is kept as it is;
+// every other byte (a track text is one byte per character in the system's
+// single-byte code page) becomes the code point of the same value.
+std::string JsonText(std::string_view bytes);
 
 }  // namespace vk

@@ -1,3 +1,5 @@
+// `strutwise optimize`: load, one or more optimizer runs with their count
+// lines and optional merge rows, then the save.
 #include "cli/optimize_command.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// `strutwise resave`: load, then save unchanged.
 #include "cli/resave_command.h"
 
 #include "cli/exit_codes.h"

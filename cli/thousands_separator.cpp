@@ -1,3 +1,4 @@
+// The user's locale's thousands separator, read through the C library.
 #include "cli/thousands_separator.h"
 
 #include <langinfo.h>

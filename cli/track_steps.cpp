@@ -1,5 +1,7 @@
+// A command's load and save steps, with the window's messages on failure.
 #include "cli/track_steps.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -65,7 +67,7 @@ SlowStepNote::SlowStepNote(std::ostream& err, std::string what)
 SlowStepNote::~SlowStepNote() {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
     if (took.count() > 1.0) {
-        const auto tenths = static_cast<long long>(took.count() * 10.0 + 0.5);
+        const long long tenths = std::llround(took.count() * 10.0);
         err_ << "strutwise: " << what_ << " took " << tenths / 10 << '.' << tenths % 10 << " s\n";
     }
 }

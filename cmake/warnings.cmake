@@ -1,7 +1,8 @@
-# Every target of the project links vk_options: one place for the language
-# level, the warnings and the sanitizers.
+# Every target of the project links vk_options, PRIVATE, so that its flags
+# never leak into a target that builds against ours: one place for the
+# warnings and the sanitizers. The language level is set once, in the top
+# CMakeLists.txt.
 add_library(vk_options INTERFACE)
-target_compile_features(vk_options INTERFACE cxx_std_20)
 target_compile_options(vk_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(VK_WARNINGS_AS_ERRORS)
   target_compile_options(vk_options INTERFACE -Werror)

@@ -1,3 +1,4 @@
+// Conversions of the file-type filter between its two shapes.
 #include "dialogs/dialog_filter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// ShowOpenDialog and ShowSaveDialog: the flags, the structure handed to the
+// dialog service and the answer taken back from it.
 #include "dialogs/file_dialog.h"
 
 #include <algorithm>

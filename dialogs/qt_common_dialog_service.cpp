@@ -1,3 +1,4 @@
+// QFileDialog driven from an OpenFileName, and its answer written back.
 #include "dialogs/qt_common_dialog_service.h"
 
 #include <QCheckBox>
@@ -53,20 +54,9 @@ QStringList NameFilters(const std::string& zeroSeparated) {
     return filters;
 }
 
-}  // namespace
-
-QtCommonDialogService::QtCommonDialogService(DialogRunner runner) : runner_(std::move(runner)) {
-    if (!runner_) {
-        runner_ = [](QFileDialog& dialog) { return dialog.exec(); };
-    }
-}
-
-std::int32_t QtCommonDialogService::GetOpenFileName(OpenFileName& ofn) { return Show(ofn, false); }
-
-std::int32_t QtCommonDialogService::GetSaveFileName(OpenFileName& ofn) { return Show(ofn, true); }
-
-std::int32_t QtCommonDialogService::Show(OpenFileName& ofn, bool save) {
-    QFileDialog dialog(WindowOfHandle(ofn.hwndOwner), FromSystemText(ofn.lpstrTitle));
+// The dialog set up as the structure asks: mode, title, filters, starting
+// folder, default extension and initial name. Returns the name filters shown.
+QStringList SetUp(QFileDialog& dialog, const OpenFileName& ofn, bool save) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     const bool mustExist = !save && (ofn.Flags & OFN_FILEMUSTEXIST) != 0;
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -77,9 +67,7 @@ std::int32_t QtCommonDialogService::Show(OpenFileName& ofn, bool save) {
     const QStringList filters = NameFilters(ofn.lpstrFilter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const auto index = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= filters.size()
-                               ? ofn.nFilterIndex - 1
-                               : 0;
+        const auto index = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= filters.size() ? ofn.nFilterIndex - 1 : 0;
         dialog.selectNameFilter(filters.at(index));
     }
     // Without a starting folder the dialog opens where the process runs, or
@@ -92,23 +80,32 @@ std::int32_t QtCommonDialogService::Show(OpenFileName& ofn, bool save) {
     if (!initialName.isEmpty()) {
         dialog.selectFile(initialName);
     }
+    return filters;
+}
 
-    // Qt's dialogs have no read-only box of their own; offer one when the
-    // caller does not hide it. Only the widget-based dialog takes extra widgets.
-    QCheckBox* readOnlyBox = nullptr;
-    if (!save && (ofn.Flags & OFN_HIDEREADONLY) == 0) {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            readOnlyBox = new QCheckBox(QFileDialog::tr("Open as &read-only"), &dialog);
-            readOnlyBox->setObjectName(QStringLiteral("readOnlyBox"));
-            readOnlyBox->setChecked((ofn.Flags & OFN_READONLY) != 0);
-            grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, grid->columnCount());
-        }
+// Qt's dialogs have no read-only box of their own; offer one when the caller
+// of an open dialog does not hide it. Only the widget-based dialog takes extra
+// widgets. Returns the box, or nullptr when there is none.
+QCheckBox* AddReadOnlyBox(QFileDialog& dialog, const OpenFileName& ofn, bool save) {
+    if (save || (ofn.Flags & OFN_HIDEREADONLY) != 0) {
+        return nullptr;
     }
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) {
+        return nullptr;
+    }
+    auto* box = new QCheckBox(QFileDialog::tr("Open as &read-only"), &dialog);
+    box->setObjectName(QStringLiteral("readOnlyBox"));
+    box->setChecked((ofn.Flags & OFN_READONLY) != 0);
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
 
-    if (runner_(dialog) != QDialog::Accepted) {
-        return 0;
-    }
+// The accepted dialog's answer written back into the structure: 1, or 0 when
+// nothing was chosen or the chosen name does not fit the caller's buffers.
+std::int32_t TakeAnswer(const QFileDialog& dialog, const QStringList& filters, const QCheckBox* readOnlyBox,
+                        OpenFileName& ofn) {
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) {
         return 0;
@@ -125,6 +122,28 @@ std::int32_t QtCommonDialogService::Show(OpenFileName& ofn, bool save) {
         ofn.Flags = readOnlyBox->isChecked() ? (ofn.Flags | OFN_READONLY) : (ofn.Flags & ~OFN_READONLY);
     }
     return 1;
+}
+
+}  // namespace
+
+QtCommonDialogService::QtCommonDialogService(DialogRunner runner) : runner_(std::move(runner)) {
+    if (!runner_) {
+        runner_ = [](QFileDialog& dialog) { return dialog.exec(); };
+    }
+}
+
+std::int32_t QtCommonDialogService::GetOpenFileName(OpenFileName& ofn) { return Show(ofn, false); }
+
+std::int32_t QtCommonDialogService::GetSaveFileName(OpenFileName& ofn) { return Show(ofn, true); }
+
+std::int32_t QtCommonDialogService::Show(OpenFileName& ofn, bool save) {
+    QFileDialog dialog(WindowOfHandle(ofn.hwndOwner), FromSystemText(ofn.lpstrTitle));
+    const QStringList filters = SetUp(dialog, ofn, save);
+    const QCheckBox* readOnlyBox = AddReadOnlyBox(dialog, ofn, save);
+    if (runner_(dialog) != QDialog::Accepted) {
+        return 0;
+    }
+    return TakeAnswer(dialog, filters, readOnlyBox, ofn);
 }
 
 }  // namespace vk

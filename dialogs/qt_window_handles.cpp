@@ -1,3 +1,4 @@
+// The table of top-level widgets behind the small window handles.
 #include "dialogs/qt_window_handles.h"
 
 #include <QPointer>

@@ -131,6 +131,102 @@ public:
         doc_.tube.tubes.push_back(tube);
     }
 
+    // The column's stack of free nodes, created in its numbering order, on
+    // its foundation.
+    void column(const ColumnPlan& plan, const ColumnSite& site) {
+        for (std::int32_t n = 0; n < site.levels; ++n) {
+            const std::int32_t level = plan.topDown ? site.levels - n : n + 1;
+            addNode(site.x, static_cast<float>(level) * kLevelHeight, site.z);
+        }
+        const std::int32_t foundation = addFoundation(site.x, site.z);
+        addTube(OnFoundation(foundation), OnNode(LevelNode(plan, site, 1)), kColumnTube, 0.35F);
+        for (std::int32_t level = 1; level < site.levels; ++level) {
+            addTube(OnNode(LevelNode(plan, site, level)), OnNode(LevelNode(plan, site, level + 1)), kColumnTube,
+                    0.35F);
+        }
+    }
+
+    // The crossbeam under the track, across the row. Returns the column's top node.
+    std::int32_t crossbeam(const ColumnPlan& plan, const ColumnSite& site) {
+        const float topY = static_cast<float>(site.levels) * kLevelHeight;
+        const std::int32_t top = LevelNode(plan, site, site.levels);
+        const std::int32_t left = addNode(site.x, topY, site.z - kCrossbeamHalf);
+        const std::int32_t right = addNode(site.x, topY, site.z + kCrossbeamHalf);
+        addTube(OnNode(left), OnNode(top), kColumnTube, 0.3F);
+        addTube(OnNode(top), OnNode(right), kColumnTube, 0.3F);
+        return top;
+    }
+
+    // A catwalk post carries on straight up from the column, in another tube
+    // type, so it must stay a tube of its own.
+    void catwalkPost(const ColumnSite& site, std::int32_t top) {
+        const float topY = static_cast<float>(site.levels) * kLevelHeight;
+        const std::int32_t post = addNode(site.x, topY + kCatwalkPostHeight, site.z);
+        addTube(OnNode(top), OnNode(post), kCatwalkTube, 0.1F);
+        CatwRecord catwalk;
+        catwalk.value1 = post;
+        catwalk.value2 = top;
+        catwalk.value3 = site.row;
+        catwalk.value4 = 1;
+        catwalk.value5 = 120;  // width in cm
+        catwalk.value6 = random_.below(4);
+        catwalk.reservedLength = random_.chance(20) ? 6 : 0;
+        doc_.catw.catwRecords.push_back(catwalk);
+    }
+
+    // The horizontal brace and the X brace to the next column in the row.
+    void braces(const ColumnPlan& plan, const ColumnSite& site, const ColumnPlan& nextPlan, const ColumnSite& next) {
+        if (plan.braceLevel > 0) {
+            addTube(OnNode(LevelNode(plan, site, plan.braceLevel)), OnNode(LevelNode(nextPlan, next, plan.braceLevel)),
+                    kBraceTube, 0.2F);
+        }
+        if (plan.xBrace) {
+            // Midpoints of positions on a 1/4 m grid are exact.
+            const std::int32_t centre =
+                addNode((site.x + next.x) * 0.5F, 1.5F * kLevelHeight, (site.z + next.z) * 0.5F);
+            addTube(OnNode(LevelNode(plan, site, 1)), OnNode(centre), kDiagonalTube, 0.15F);
+            addTube(OnNode(centre), OnNode(LevelNode(nextPlan, next, 2)), kDiagonalTube, 0.15F);
+            addTube(OnNode(LevelNode(plan, site, 2)), OnNode(centre), kDiagonalTube, 0.15F);
+            addTube(OnNode(centre), OnNode(LevelNode(nextPlan, next, 1)), kDiagonalTube, 0.15F);
+        }
+    }
+
+    // A raking strut beside the row, rising along the direction of travel.
+    void strut(const ColumnPlan& plan, const ColumnSite& site) {
+        const float along = site.row % 2 == 0 ? kStrutRun : -kStrutRun;
+        const float z = site.z - kStrutOffset;
+        const std::int32_t base = addFoundation(site.x, z);
+        const auto& spacing = kStrutSpacings[static_cast<std::size_t>(plan.strut)];
+        const std::int32_t nodeCount = StrutNodeCount(plan.strut);
+        std::array<std::int32_t, 4> nodes{};
+        // Create the nodes in numbering order: bottom-up or top-down.
+        for (std::int32_t n = 0; n < nodeCount; ++n) {
+            const std::int32_t position = plan.topDown ? nodeCount - 1 - n : n;
+            std::int32_t at = 0;
+            for (std::int32_t s = 0; s <= position; ++s) {
+                at += spacing[static_cast<std::size_t>(s)];
+            }
+            nodes[static_cast<std::size_t>(position)] =
+                addNode(site.x + along * static_cast<float>(at), kStrutRise * static_cast<float>(at), z);
+        }
+        addTube(OnFoundation(base), OnNode(nodes[0]), kStrutTube, 0.25F);
+        for (std::int32_t n = 1; n < nodeCount; ++n) {
+            addTube(OnNode(nodes[static_cast<std::size_t>(n - 1)]), OnNode(nodes[static_cast<std::size_t>(n)]),
+                    kStrutTube, 0.25F);
+        }
+    }
+
+    // A carried record of a few entries for every other column.
+    void rascRecord(std::size_t column) {
+        RascRecord rasc;
+        rasc.entryCount = random_.below(4);
+        rasc.entries.reserve(static_cast<std::size_t>(rasc.entryCount));
+        for (std::int32_t e = 0; e < rasc.entryCount; ++e) {
+            rasc.entries.push_back(RascEntry{static_cast<std::int32_t>(column), static_cast<float>(e) * 0.5F});
+        }
+        doc_.rasc.rascRecords.push_back(std::move(rasc));
+    }
+
 private:
     TrackDocument& doc_;
     SplitMix64& random_;
@@ -147,99 +243,18 @@ void BuildSupports(const CircuitLayout& layout, SplitMix64& random, TrackDocumen
     doc.rasc.rascRecords.reserve(counts.rasc);
     doc.catw.catwRecords.reserve(counts.catwalks);
 
+    // Column by column, each part in a fixed order: the random draws, and so
+    // the bytes of the track, depend on it.
     SupportWriter writer(doc, random);
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const ColumnPlan& plan = plans[i];
         const ColumnSite& site = layout.sites[i];
-        const float topY = static_cast<float>(site.levels) * kLevelHeight;
-
-        // The column's stack of free nodes, created in its numbering order.
-        for (std::int32_t n = 0; n < site.levels; ++n) {
-            const std::int32_t level = plan.topDown ? site.levels - n : n + 1;
-            writer.addNode(site.x, static_cast<float>(level) * kLevelHeight, site.z);
-        }
-        const std::int32_t foundation = writer.addFoundation(site.x, site.z);
-        writer.addTube(OnFoundation(foundation), OnNode(LevelNode(plan, site, 1)), kColumnTube, 0.35F);
-        for (std::int32_t level = 1; level < site.levels; ++level) {
-            writer.addTube(OnNode(LevelNode(plan, site, level)), OnNode(LevelNode(plan, site, level + 1)),
-                           kColumnTube, 0.35F);
-        }
-
-        // Crossbeam under the track, across the row.
-        const std::int32_t top = LevelNode(plan, site, site.levels);
-        const std::int32_t left = writer.addNode(site.x, topY, site.z - kCrossbeamHalf);
-        const std::int32_t right = writer.addNode(site.x, topY, site.z + kCrossbeamHalf);
-        writer.addTube(OnNode(left), OnNode(top), kColumnTube, 0.3F);
-        writer.addTube(OnNode(top), OnNode(right), kColumnTube, 0.3F);
-
-        // A catwalk post carries on straight up from the column, in another
-        // tube type, so it must stay a tube of its own.
-        if (plan.catwalkPost) {
-            const std::int32_t post = writer.addNode(site.x, topY + kCatwalkPostHeight, site.z);
-            writer.addTube(OnNode(top), OnNode(post), kCatwalkTube, 0.1F);
-            CatwRecord catwalk;
-            catwalk.value1 = post;
-            catwalk.value2 = top;
-            catwalk.value3 = site.row;
-            catwalk.value4 = 1;
-            catwalk.value5 = 120;  // width in cm
-            catwalk.value6 = random.below(4);
-            catwalk.reservedLength = random.chance(20) ? 6 : 0;
-            doc.catw.catwRecords.push_back(catwalk);
-        }
-
-        if (plan.braceLevel > 0 || plan.xBrace) {
-            const ColumnPlan& nextPlan = plans[i + 1];
-            const ColumnSite& next = layout.sites[i + 1];
-            if (plan.braceLevel > 0) {
-                writer.addTube(OnNode(LevelNode(plan, site, plan.braceLevel)),
-                               OnNode(LevelNode(nextPlan, next, plan.braceLevel)), kBraceTube, 0.2F);
-            }
-            if (plan.xBrace) {
-                // Midpoints of positions on a 1/4 m grid are exact.
-                const std::int32_t centre = writer.addNode((site.x + next.x) * 0.5F, 1.5F * kLevelHeight,
-                                                           (site.z + next.z) * 0.5F);
-                writer.addTube(OnNode(LevelNode(plan, site, 1)), OnNode(centre), kDiagonalTube, 0.15F);
-                writer.addTube(OnNode(centre), OnNode(LevelNode(nextPlan, next, 2)), kDiagonalTube, 0.15F);
-                writer.addTube(OnNode(LevelNode(plan, site, 2)), OnNode(centre), kDiagonalTube, 0.15F);
-                writer.addTube(OnNode(centre), OnNode(LevelNode(nextPlan, next, 1)), kDiagonalTube, 0.15F);
-            }
-        }
-
-        // A raking strut beside the row, rising along the direction of travel.
-        if (plan.strut >= 0) {
-            const float along = site.row % 2 == 0 ? kStrutRun : -kStrutRun;
-            const float z = site.z - kStrutOffset;
-            const std::int32_t base = writer.addFoundation(site.x, z);
-            const auto& spacing = kStrutSpacings[static_cast<std::size_t>(plan.strut)];
-            const std::int32_t nodeCount = StrutNodeCount(plan.strut);
-            std::array<std::int32_t, 4> nodes{};
-            // Create the nodes in numbering order: bottom-up or top-down.
-            for (std::int32_t n = 0; n < nodeCount; ++n) {
-                const std::int32_t position = plan.topDown ? nodeCount - 1 - n : n;
-                std::int32_t at = 0;
-                for (std::int32_t s = 0; s <= position; ++s) {
-                    at += spacing[static_cast<std::size_t>(s)];
-                }
-                nodes[static_cast<std::size_t>(position)] =
-                    writer.addNode(site.x + along * static_cast<float>(at), kStrutRise * static_cast<float>(at), z);
-            }
-            writer.addTube(OnFoundation(base), OnNode(nodes[0]), kStrutTube, 0.25F);
-            for (std::int32_t n = 1; n < nodeCount; ++n) {
-                writer.addTube(OnNode(nodes[static_cast<std::size_t>(n - 1)]), OnNode(nodes[static_cast<std::size_t>(n)]),
-                               kStrutTube, 0.25F);
-            }
-        }
-
-        if (i % 2 == 0) {
-            RascRecord rasc;
-            rasc.entryCount = random.below(4);
-            rasc.entries.reserve(static_cast<std::size_t>(rasc.entryCount));
-            for (std::int32_t e = 0; e < rasc.entryCount; ++e) {
-                rasc.entries.push_back(RascEntry{static_cast<std::int32_t>(i), static_cast<float>(e) * 0.5F});
-            }
-            doc.rasc.rascRecords.push_back(std::move(rasc));
-        }
+        writer.column(plan, site);
+        const std::int32_t top = writer.crossbeam(plan, site);
+        if (plan.catwalkPost) writer.catwalkPost(site, top);
+        if (plan.braceLevel > 0 || plan.xBrace) writer.braces(plan, site, plans[i + 1], layout.sites[i + 1]);
+        if (plan.strut >= 0) writer.strut(plan, site);
+        if (i % 2 == 0) writer.rascRecord(i);
     }
 }
 

@@ -51,11 +51,6 @@ std::optional<Pairing> FindPairing(const SupportTube& survivor, const SupportTub
     return std::nullopt;
 }
 
-// The free node an end sits on, or −1 when it is not an existing free node.
-std::int32_t FreeNodeOf(const TubeEnd& end, std::int32_t freeNodeCount) {
-    return end.kind == 2 && end.index >= 0 && end.index < freeNodeCount ? end.index : -1;
-}
-
 // True for directions that are certainly too far from opposite to merge,
 // found without the square roots and the arc tangent of AngleBetween, which
 // dominate crowded nodes. To pass the threshold the cosine must be below about
@@ -75,86 +70,93 @@ bool ClearlyNotOpposite(const Vec3& a, const Vec3& b) {
     return dot * dot < 0.9998 * squaredLengths;
 }
 
-// Sets, in node `node`'s list, the other node of every entry of `tube`.
-void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, std::int32_t otherNode) {
-    for (NodeTubeEntry& entry : index.entries(node)) {
-        if (entry.tube == tube) {
-            entry.otherNode = otherNode;
-        }
+// A pair that continues each other: how the two tubes meet and the angle
+// between them.
+struct Merge {
+    Pairing pairing;
+    double angle;
+};
+
+// Whether tube t1 (listed first at the node) takes over the far end of tube
+// t2: both live, of one tubeType, meeting end to end, both joining two
+// existing nodes, and at an angle past the threshold.
+std::optional<Merge> TestPair(const TrackDocument& doc, const OptimizerRun& run, std::int32_t t1, std::int32_t t2) {
+    const auto i1 = static_cast<std::size_t>(t1);
+    const auto i2 = static_cast<std::size_t>(t2);
+    // A removed tube neither absorbs (its stretch would vanish with it) nor is
+    // absorbed again (its far end would be used twice).
+    if (run.tubeRemoved[i1] != 0 || run.tubeRemoved[i2] != 0) {
+        return std::nullopt;
+    }
+    const SupportTube& survivor = doc.tube.tubes[i1];
+    const SupportTube& absorbed = doc.tube.tubes[i2];
+    if (survivor.tubeType != absorbed.tubeType) {
+        return std::nullopt;
+    }
+    const std::optional<Pairing> pairing = FindPairing(survivor, absorbed);
+    if (!pairing) {
+        return std::nullopt;
+    }
+    // A tube with an end that names no node has no real direction, and its
+    // marked one could pass the angle test by accident.
+    if (!TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed)) {
+        return std::nullopt;
+    }
+    const Vec3 direction1 = TubeDirection(doc, t1, pairing->survivorEnd);
+    const Vec3 direction2 = TubeDirection(doc, t2, pairing->absorbedEnd);
+    if (ClearlyNotOpposite(direction1, direction2)) {
+        return std::nullopt;
+    }
+    const double angle = AngleBetween(direction1, direction2);
+    if (!(angle > MergeAngleThreshold)) {
+        return std::nullopt;
+    }
+    return Merge{*pairing, angle};
+}
+
+// The survivor (entry `kept` at `node`) takes over the far end of the absorbed
+// tube (entry `gone`), which is flagged removed, and the index learns the
+// new shape.
+void ApplyMerge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEntry kept, NodeTubeEntry gone,
+                const Merge& merge) {
+    NodeTubeIndex& index = run.index;
+    const std::size_t nodeCount = doc.fren.freeNodes.size();
+    SupportTube& survivor = doc.tube.tubes[static_cast<std::size_t>(kept.tube)];
+    const SupportTube& absorbed = doc.tube.tubes[static_cast<std::size_t>(gone.tube)];
+
+    TubeEnd& rewritten = EndOf(survivor, merge.pairing.survivorEnd);
+    rewritten = EndOf(absorbed, OtherEnd(merge.pairing.absorbedEnd));
+    run.tubeRemoved[static_cast<std::size_t>(gone.tube)] = 1;
+
+    // The absorbed tube's far free node now lists the survivor in its place,
+    // with the survivor's other node as seen from here.
+    if (gone.otherNode >= 0) {
+        index.rewrite(gone.otherNode, gone.tube, NodeTubeEntry{kept.tube, kept.otherNode});
+    }
+    // The free node at the survivor's kept end must learn where the survivor
+    // now leads, or a later repair there goes astray.
+    const std::int32_t keptNode = FreeNodeOf(EndOf(survivor, OtherEnd(merge.pairing.survivorEnd)), nodeCount);
+    if (keptNode >= 0) {
+        index.rewrite(keptNode, kept.tube, NodeTubeEntry{kept.tube, FreeNodeOf(rewritten, nodeCount)});
+    }
+
+    if (run.report != nullptr) {
+        run.report->push_back(MergeEvent{node, kept.tube, gone.tube, merge.angle});
     }
 }
 
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
-    List<SupportTube>& tubes = doc.tube.tubes;
-    NodeTubeIndex& index = run.index;
-    const std::int32_t nodeCount = index.nodeCount();
-
+    const std::int32_t nodeCount = run.index.nodeCount();
     for (std::int32_t node = 0; node < nodeCount; ++node) {
-        const std::span<NodeTubeEntry> list = index.entries(node);
-        const std::size_t count = list.size();
-        for (std::size_t j = 0; j + 1 < count; ++j) {
-            for (std::size_t k = j + 1; k < count; ++k) {
+        const std::span<NodeTubeEntry> list = run.index.entries(node);
+        for (std::size_t j = 0; j + 1 < list.size(); ++j) {
+            for (std::size_t k = j + 1; k < list.size(); ++k) {
                 // Re-read for every pair: a repair earlier in the run may have
                 // rewritten entries of this very list.
-                const std::int32_t t1 = list[j].tube;
-                const std::int32_t t2 = list[k].tube;
-                const auto i1 = static_cast<std::size_t>(t1);
-                const auto i2 = static_cast<std::size_t>(t2);
-                // A removed tube neither absorbs (its stretch would vanish with
-                // it) nor is absorbed again (its far end would be used twice).
-                if (run.tubeRemoved[i1] != 0 || run.tubeRemoved[i2] != 0) {
-                    continue;
-                }
-                SupportTube& survivor = tubes[i1];
-                const SupportTube& absorbed = tubes[i2];
-                if (survivor.tubeType != absorbed.tubeType) {
-                    continue;
-                }
-                const std::optional<Pairing> pairing = FindPairing(survivor, absorbed);
-                if (!pairing) {
-                    continue;
-                }
-                // A tube with an end that names no node has no real direction,
-                // and its marked one could pass the angle test by accident.
-                if (!TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed)) {
-                    continue;
-                }
-                const Vec3 direction1 = TubeDirection(doc, t1, pairing->survivorEnd);
-                const Vec3 direction2 = TubeDirection(doc, t2, pairing->absorbedEnd);
-                if (ClearlyNotOpposite(direction1, direction2)) {
-                    continue;
-                }
-                const double angle = AngleBetween(direction1, direction2);
-                if (!(angle > MergeAngleThreshold)) {
-                    continue;
-                }
-
-                TubeEnd& rewritten = EndOf(survivor, pairing->survivorEnd);
-                rewritten = EndOf(absorbed, OtherEnd(pairing->absorbedEnd));
-                run.tubeRemoved[i2] = 1;
-
-                // The absorbed tube's far free node now lists the survivor in
-                // its place, with the survivor's other node as seen from here.
-                const std::int32_t farNode = list[k].otherNode;
-                if (farNode >= 0) {
-                    for (NodeTubeEntry& entry : index.entries(farNode)) {
-                        if (entry.tube == t2) {
-                            entry = NodeTubeEntry{t1, list[j].otherNode};
-                        }
-                    }
-                }
-                // The free node at the survivor's kept end must learn where the
-                // survivor now leads, or a later repair there goes astray.
-                const std::int32_t keptNode =
-                    FreeNodeOf(EndOf(survivor, OtherEnd(pairing->survivorEnd)), nodeCount);
-                if (keptNode >= 0) {
-                    SetOtherNode(index, keptNode, t1, FreeNodeOf(rewritten, nodeCount));
-                }
-
-                if (run.report != nullptr) {
-                    run.report->push_back(MergeEvent{node, t1, t2, angle});
+                if (const std::optional<Merge> merge = TestPair(doc, run, list[j].tube, list[k].tube)) {
+                    ApplyMerge(doc, run, node, list[j], list[k], *merge);
                 }
             }
         }

@@ -1,21 +1,9 @@
 // Building the per-free-node index of tubes and setting up a run.
+#include "optimizer/node_tube_index.h"
+
 #include <cstddef>
 
-#include "optimizer/optimizer_run.h"
-
 namespace vk {
-
-namespace {
-
-// The free node that `end` sits on, or −1 when it is not an existing free node.
-std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
-    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
-        return end.index;
-    }
-    return -1;
-}
-
-}  // namespace
 
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
     const List<SupportTube>& tubes = doc.tube.tubes;

@@ -31,6 +31,10 @@ inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+// A 24-bit value as the file holds it: the low 24 bits of four bytes, whose
+// top byte carries nothing. Reading and writing both go through this mask.
+inline std::uint32_t Low24Bits(std::uint32_t v) { return v & 0x00FFFFFFU; }
+
 // Reads fields from a file image. Every read is checked against the end of the
 // image; the first read that would pass it records the reason and makes the
 // reader fail for good (later reads return zeros and move nothing), so a chunk
@@ -84,7 +88,6 @@ public:
         chunk_.assign(tag);
         record_ = -1;
     }
-    [[nodiscard]] std::string_view chunk() const { return chunk_; }
     void setRecord(std::int64_t index) { record_ = index; }
     [[nodiscard]] std::int64_t record() const { return record_; }
 
@@ -194,7 +197,7 @@ inline float ReadSingle(Reader& r) {
 // Four bytes, of which the first carries nothing: 0 … 16777215.
 inline std::int32_t ReadInt24(Reader& r) {
     const std::uint8_t* p = r.take(4);
-    return p != nullptr ? static_cast<std::int32_t>(LoadBigEndian32(p) & 0x00FFFFFFU) : 0;
+    return p != nullptr ? static_cast<std::int32_t>(Low24Bits(LoadBigEndian32(p))) : 0;
 }
 
 // n characters, one byte each; n of 0 or below reads nothing.
@@ -224,7 +227,7 @@ inline void WriteSingle(Writer& w, float v) { StoreBigEndian32(w.put(4), std::bi
 
 // A zero byte, then the low 24 bits; the top byte of v is dropped.
 inline void WriteInt24(Writer& w, std::int32_t v) {
-    StoreBigEndian32(w.put(4), static_cast<std::uint32_t>(v) & 0x00FFFFFFU);
+    StoreBigEndian32(w.put(4), Low24Bits(static_cast<std::uint32_t>(v)));
 }
 
 // The characters only: no length, no terminator.

@@ -4,90 +4,66 @@
 
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
 
-#include "trackio/scenery_chunks.h"
-#include "trackio/segment_chunk.h"
-#include "trackio/support_chunks.h"
-#include "trackio/track_chunks.h"
-#include "trackio/track_file.h"
+#include "trackio/chunk_kinds.h"
+#include "trackio/group_thousands.h"
+#include "trackio/printable_bytes.h"
 
 namespace vk {
 
 namespace {
 
-// The fourteen chunk kinds that a load recognises, with their readers.
-struct ChunkKind {
-    std::string_view tag;
-    void (*read)(Reader&, TrackDocument&);
-    ChunkFrame& (*frame)(TrackDocument&);
-};
-
-constexpr std::array<ChunkKind, 14> kChunkKinds{{
-    {kTrckTag, ReadTrackChunk, [](TrackDocument& d) -> ChunkFrame& { return d.trck.frame; }},
-    {kInfoTag, ReadInfoChunk, [](TrackDocument& d) -> ChunkFrame& { return d.info.frame; }},
-    {kBezrTag, ReadBezierChunk, [](TrackDocument& d) -> ChunkFrame& { return d.bezr.frame; }},
-    {kSegmTag, ReadSegmentChunk, [](TrackDocument& d) -> ChunkFrame& { return d.segm.frame; }},
-    {kSuppTag, ReadSuppChunk, [](TrackDocument& d) -> ChunkFrame& { return d.supp.frame; }},
-    {kFundTag, ReadFundChunk, [](TrackDocument& d) -> ChunkFrame& { return d.fund.frame; }},
-    {kRascTag, ReadRascChunk, [](TrackDocument& d) -> ChunkFrame& { return d.rasc.frame; }},
-    {kFrenTag, ReadFrenChunk, [](TrackDocument& d) -> ChunkFrame& { return d.fren.frame; }},
-    {kTubeTag, ReadTubeChunk, [](TrackDocument& d) -> ChunkFrame& { return d.tube.frame; }},
-    {kCatwTag, ReadCatwChunk, [](TrackDocument& d) -> ChunkFrame& { return d.catw.frame; }},
-    {kScenTag, ReadScenChunk, [](TrackDocument& d) -> ChunkFrame& { return d.scen.frame; }},
-    {kScobTag, ReadScobChunk, [](TrackDocument& d) -> ChunkFrame& { return d.scob.frame; }},
-    {kTeraTag, ReadTeraChunk, [](TrackDocument& d) -> ChunkFrame& { return d.tera.frame; }},
-    {kEnvcTag, ReadEnvcChunk, [](TrackDocument& d) -> ChunkFrame& { return d.envc.frame; }},
-}};
-
-const ChunkKind* FindChunkKind(std::string_view tag) {
-    for (const ChunkKind& kind : kChunkKinds) {
-        if (kind.tag == tag) return &kind;
-    }
-    return nullptr;
-}
-
 // The first bytes of a file that is not a track file, shown so that a user
 // can recognise what it is.
-std::string Quoted(std::string_view bytes) {
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        }
+std::string Quoted(std::string_view bytes) { return '"' + PrintableBytes(bytes, "\"\\") + '"'; }
+
+// The number of chunks that the save writes under `parent` (empty: the header).
+std::int32_t WrittenChildren(const TrackDocument& doc, std::string_view parent) {
+    std::int32_t children = 0;
+    for (const ChunkKind& kind : ChunkKinds()) {
+        if (kind.parent == parent && kind.written(doc)) ++children;
     }
-    return out + "\"";
+    return children;
 }
 
-// Fixed child counts of the saved tree.
+// Child counts of the saved tree, whatever tree the loaded file had.
 void SetSavedChildCounts(TrackDocument& doc) {
-    doc.topLevelCount = doc.tera.terrain.present ? 4 : 3;
-    doc.trck.frame.ChildCount = 4;
-    doc.info.frame.ChildCount = 0;
-    doc.bezr.frame.ChildCount = 0;
-    doc.segm.frame.ChildCount = 0;
-    doc.supp.frame.ChildCount = 5;
-    doc.fund.frame.ChildCount = 0;
-    doc.rasc.frame.ChildCount = 0;
-    doc.fren.frame.ChildCount = 0;
-    doc.tube.frame.ChildCount = 0;
-    doc.catw.frame.ChildCount = 0;
-    doc.scen.frame.ChildCount = 1;
-    doc.scob.frame.ChildCount = 0;
-    doc.tera.frame.ChildCount = 0;
-    doc.envc.frame.ChildCount = 0;
+    doc.topLevelCount = WrittenChildren(doc, "");
+    for (const ChunkKind& kind : ChunkKinds()) kind.frame(doc).ChildCount = WrittenChildren(doc, kind.tag);
+}
+
+// A large honest track may still not fit in memory; that fails the load or
+// the save with a reason instead of throwing.
+// `describe` says, once the work has failed, what did not fit.
+template <class Work, class Describe>
+TrackResult FailWhenOutOfMemory(Work&& work, Describe&& describe) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "not enough memory " + describe()}};
+    }
 }
 
 // A nested chunk in full: its tag, its size field and what the size counts.
 constexpr std::uint64_t Whole(std::uint64_t size) { return 8 + size; }
+
+// The position in the table of the kind's parent, which stands before it.
+std::size_t ParentIndex(const ChunkKind& kind) {
+    const ChunkKind* parent = FindChunkKind(kind.parent);
+    assert(parent != nullptr && "a chunk kind names a parent that is not in the table");
+    return static_cast<std::size_t>(parent - ChunkKinds().data());
+}
+
+TrackResult FitsSizeField(std::string_view tag, std::uint64_t size) {
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (size <= kLargest) return {};
+    return {TrackError{TrackErrorCode::SizeOverflow, std::string(tag), -1, -1,
+                       "its size " + GroupThousands(static_cast<std::int64_t>(size)) +
+                           " passes the largest size field, " + GroupThousands(static_cast<std::int64_t>(kLargest))}};
+}
 
 }  // namespace
 
@@ -96,7 +72,7 @@ void ResetTrackDocument(TrackDocument& doc) { doc = TrackDocument{}; }
 void ReadFileHeader(Reader& r, TrackDocument& doc) {
     r.setChunk(kMagic);
     doc.headerSize = ReadInt32(r);
-    r.skip(4);   // bytes 8 … 11: any values load
+    r.skip(4);   // bytes 8 … 11, the format version: any values load
     r.skip(16);  // reserved
     doc.topLevelCount = ReadInt32(r);
 }
@@ -104,6 +80,7 @@ void ReadFileHeader(Reader& r, TrackDocument& doc) {
 void WriteFileHeader(Writer& w, const TrackDocument& doc) {
     WriteTag(w, kMagic);
     WriteInt32(w, doc.headerSize);
+    // The format version that this system writes, 1.3, then two zero bytes.
     WriteByte(w, 1);
     WriteByte(w, 3);
     WriteByte(w, 0);
@@ -183,101 +160,6 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
 }
 
 template <class Bytes>
-TrackResult BuildImage(TrackDocument& doc, Bytes& image);
-
-template <class Bytes>
-TrackResult BuildImageOrFail(TrackDocument& doc, Bytes& image) {
-    try {
-        return BuildImage(doc, image);
-    } catch (const std::bad_alloc&) {
-        const std::int64_t length = static_cast<std::int64_t>(doc.headerSize) + 8;
-        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
-                           "not enough memory for an image of " + GroupThousands(length) + " bytes"}};
-    }
-}
-
-}  // namespace
-
-// Every list's size is checked against the file before it is allocated, but a
-// large honest file may still not fit in memory; that is a failed load too.
-TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
-    try {
-        return LoadImage(doc, image, walk);
-    } catch (const std::bad_alloc&) {
-        ResetTrackDocument(doc);
-        return {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1,
-                           "not enough memory to load a file of " +
-                               GroupThousands(static_cast<std::int64_t>(image.size())) + " bytes"}};
-    }
-}
-
-TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
-    return BuildImageOrFail(doc, image);
-}
-
-TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) { return BuildImageOrFail(doc, image); }
-
-TrackResult ComputeChunkSizes(TrackDocument& doc) {
-    SizeCounter io;
-    const bool terrain = doc.tera.terrain.present;
-
-    const std::uint64_t envc = CountEnvcChunk(io, doc);
-    const std::uint64_t tera = terrain ? CountTeraChunk(io, doc) : 0;
-    const std::uint64_t scob = CountScobChunk(io, doc);
-    const std::uint64_t scen = CountScenChunk(io, doc) + Whole(scob);
-    const std::uint64_t catw = CountCatwChunk(io, doc);
-    const std::uint64_t tube = CountTubeChunk(io, doc);
-    const std::uint64_t fren = CountFrenChunk(io, doc);
-    const std::uint64_t rasc = CountRascChunk(io, doc);
-    const std::uint64_t fund = CountFundChunk(io, doc);
-    const std::uint64_t supp =
-        CountSuppChunk(io, doc) + Whole(fund) + Whole(rasc) + Whole(fren) + Whole(tube) + Whole(catw);
-    const std::uint64_t segm = CountSegmentChunk(io, doc);
-    const std::uint64_t bezr = CountBezierChunk(io, doc);
-    const std::uint64_t info = CountInfoChunk(io, doc);
-    const std::uint64_t trck = CountTrackChunk(io, doc) + Whole(info) + Whole(bezr) + Whole(segm) + Whole(supp);
-    const std::uint64_t header =
-        (kFileHeaderSize - 8) + Whole(trck) + Whole(scen) + (terrain ? Whole(tera) : 0) + Whole(envc);
-    if (io.error()) return {*io.error()};
-
-    // Children before parents, so the error names the innermost chunk that
-    // is too large.
-    const std::array<std::pair<std::string_view, std::uint64_t>, 15> sizes{{
-        {kEnvcTag, envc}, {kTeraTag, tera}, {kScobTag, scob}, {kScenTag, scen}, {kCatwTag, catw},
-        {kTubeTag, tube}, {kFrenTag, fren}, {kRascTag, rasc}, {kFundTag, fund}, {kSuppTag, supp},
-        {kSegmTag, segm}, {kBezrTag, bezr}, {kInfoTag, info}, {kTrckTag, trck}, {kMagic, header},
-    }};
-    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    for (const auto& [tag, size] : sizes) {
-        if (size > kLargest) {
-            return {TrackError{TrackErrorCode::SizeOverflow, std::string(tag), -1, -1,
-                               "its size " + GroupThousands(static_cast<std::int64_t>(size)) +
-                                   " passes the largest size field, " +
-                                   GroupThousands(static_cast<std::int64_t>(kLargest))}};
-        }
-    }
-
-    doc.envc.frame.ChunkSize = static_cast<std::int32_t>(envc);
-    if (terrain) doc.tera.frame.ChunkSize = static_cast<std::int32_t>(tera);  // otherwise kept and not written
-    doc.scob.frame.ChunkSize = static_cast<std::int32_t>(scob);
-    doc.scen.frame.ChunkSize = static_cast<std::int32_t>(scen);
-    doc.catw.frame.ChunkSize = static_cast<std::int32_t>(catw);
-    doc.tube.frame.ChunkSize = static_cast<std::int32_t>(tube);
-    doc.fren.frame.ChunkSize = static_cast<std::int32_t>(fren);
-    doc.rasc.frame.ChunkSize = static_cast<std::int32_t>(rasc);
-    doc.fund.frame.ChunkSize = static_cast<std::int32_t>(fund);
-    doc.supp.frame.ChunkSize = static_cast<std::int32_t>(supp);
-    doc.segm.frame.ChunkSize = static_cast<std::int32_t>(segm);
-    doc.bezr.frame.ChunkSize = static_cast<std::int32_t>(bezr);
-    doc.info.frame.ChunkSize = static_cast<std::int32_t>(info);
-    doc.trck.frame.ChunkSize = static_cast<std::int32_t>(trck);
-    doc.headerSize = static_cast<std::int32_t>(header);
-    return {};
-}
-
-namespace {
-
-template <class Bytes>
 TrackResult BuildImage(TrackDocument& doc, Bytes& image) {
     if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
     SetSavedChildCounts(doc);
@@ -288,25 +170,71 @@ TrackResult BuildImage(TrackDocument& doc, Bytes& image) {
     image.resize(length);
     Writer w(image, 0);
     WriteFileHeader(w, doc);
-    WriteTrackChunk(w, doc);
-    WriteInfoChunk(w, doc);
-    WriteBezierChunk(w, doc);
-    WriteSegmentChunk(w, doc);
-    WriteSuppChunk(w, doc);
-    WriteFundChunk(w, doc);
-    WriteRascChunk(w, doc);
-    WriteFrenChunk(w, doc);
-    WriteTubeChunk(w, doc);
-    WriteCatwChunk(w, doc);
-    WriteScenChunk(w, doc);
-    WriteScobChunk(w, doc);
-    if (doc.tera.terrain.present) WriteTeraChunk(w, doc);
-    WriteEnvcChunk(w, doc);
+    for (const ChunkKind& kind : ChunkKinds()) {
+        if (kind.written(doc)) kind.write(w, doc);
+    }
     assert(w.position() == length && "the writer and the size count disagree");
     w.finish();
     return {};
 }
 
+template <class Bytes>
+TrackResult BuildImageOrFail(TrackDocument& doc, Bytes& image) {
+    return FailWhenOutOfMemory([&] { return BuildImage(doc, image); },
+                               [&] {
+                                   const std::int64_t length = static_cast<std::int64_t>(doc.headerSize) + 8;
+                                   return "for an image of " + GroupThousands(length) + " bytes";
+                               });
+}
+
 }  // namespace
+
+// Every list's size is checked against the file before it is allocated, but a
+// large honest file may still not fit in memory; that is a failed load too.
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+    TrackResult loaded = FailWhenOutOfMemory([&] { return LoadImage(doc, image, walk); },
+                                             [&] {
+                                                 const auto length = static_cast<std::int64_t>(image.size());
+                                                 return "to load a file of " + GroupThousands(length) + " bytes";
+                                             });
+    if (!loaded) ResetTrackDocument(doc);
+    return loaded;
+}
+
+TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
+    return BuildImageOrFail(doc, image);
+}
+
+TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) { return BuildImageOrFail(doc, image); }
+
+TrackResult ComputeChunkSizes(TrackDocument& doc) {
+    const std::span<const ChunkKind, kChunkKindCount> kinds = ChunkKinds();
+    SizeCounter io;
+
+    // In the reverse of the saved order every chunk comes after all the chunks
+    // nested under it, so each size is complete before its parent's needs it;
+    // and a size too large is reported for the innermost chunk.
+    std::array<std::uint64_t, kChunkKindCount> sizes{};  // own bytes, then the nested chunks added
+    std::uint64_t header = kFileHeaderSize - 8;
+    for (std::size_t i = kinds.size(); i-- > 0;) {
+        const ChunkKind& kind = kinds[i];
+        if (!kind.written(doc)) continue;  // its size field is kept and not written
+        sizes[i] += kind.count(io, doc);
+        std::uint64_t& parent = kind.parent.empty() ? header : sizes[ParentIndex(kind)];
+        parent += Whole(sizes[i]);
+    }
+    if (io.error()) return {*io.error()};
+
+    for (std::size_t i = kinds.size(); i-- > 0;) {
+        if (TrackResult fits = FitsSizeField(kinds[i].tag, sizes[i]); !fits) return fits;
+    }
+    if (TrackResult fits = FitsSizeField(kMagic, header); !fits) return fits;
+
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].written(doc)) kinds[i].frame(doc).ChunkSize = static_cast<std::int32_t>(sizes[i]);
+    }
+    doc.headerSize = static_cast<std::int32_t>(header);
+    return {};
+}
 
 }  // namespace vk

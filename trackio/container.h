@@ -1,11 +1,17 @@
-// The track file as a whole: the 32-byte header, the chunk walk of a load,
-// the skip over chunks of unknown kind, and the size fields of a save.
+// The track file as a whole, in memory: the 32-byte header, the chunk walk of
+// a load, the skip over chunks of unknown kind, the size fields of a save and
+// the building of a whole file image.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "trackio/codec.h"
 #include "trackio/document.h"
+#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -18,7 +24,8 @@ inline constexpr std::uint64_t kFileHeaderSize = 32;
 // `topLevelCount`. Leaves the Reader at offset 32.
 void ReadFileHeader(Reader& r, TrackDocument& doc);
 
-// The 32 header bytes: "VRKS", `headerSize`, 1, 3, 0, 0, sixteen zeros and
+// The 32 header bytes: "VRKS", `headerSize`, the bytes 1, 3, 0, 0 (the format
+// version 1.3 that this system writes; a load accepts any), sixteen zeros and
 // `topLevelCount`.
 void WriteFileHeader(Writer& w, const TrackDocument& doc);
 
@@ -33,5 +40,31 @@ std::int32_t SkipChunk(Reader& r);
 // range of a size field or when a list disagrees with the count written for
 // it (a RASC record's entries, the terrain's cells).
 TrackResult ComputeChunkSizes(TrackDocument& doc);
+
+// One chunk met by the chunk walk of a load, for reports such as `strutwise info`.
+struct ChunkVisit {
+    std::string tag;               // as read, upper-cased
+    std::int64_t offset = 0;       // offset of the tag in the file
+    std::int32_t storedSize = 0;   // the size field as stored
+    std::int32_t childCount = 0;   // the child count read (0 for a skipped chunk)
+    bool known = false;            // false: passed over by its size field
+};
+
+// Clears the whole document: every list empty, every text empty, every number 0.
+void ResetTrackDocument(TrackDocument& doc);
+
+// Parses a whole file image already in memory (magic, header, chunk walk).
+// `doc` is cleared first and left cleared on failure. When `walk` is given it
+// receives the chunks met, in file order.
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image,
+                           std::vector<ChunkVisit>* walk = nullptr);
+
+// Sets the child counts of the saved tree, computes every size field and
+// builds the complete file image. Fails, writing nothing into `image`, when a
+// size would pass the int32 range or a list disagrees with its count.
+TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image);
+// The same into a LargeBuffer, as a save does: every byte of the image is
+// written, whatever the buffer held before.
+TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image);
 
 }  // namespace vk

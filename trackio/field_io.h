@@ -31,6 +31,7 @@
 
 #include "trackio/codec.h"
 #include "trackio/document.h"
+#include "trackio/group_thousands.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -42,7 +43,7 @@ struct FixedReader {
     const std::uint8_t* p;
 
     void int32(std::int32_t& v) { v = static_cast<std::int32_t>(next()); }
-    void int24(std::int32_t& v) { v = static_cast<std::int32_t>(next() & 0x00FFFFFFU); }
+    void int24(std::int32_t& v) { v = static_cast<std::int32_t>(Low24Bits(next())); }
     void single(float& v) { v = std::bit_cast<float>(next()); }
     void byte(std::uint8_t& v) { v = *p++; }
     void flag(bool& v) { v = *p++ != 0; }
@@ -62,7 +63,7 @@ struct RecordWriter {
     std::uint8_t* p;
 
     void int32(std::int32_t v) { next(static_cast<std::uint32_t>(v)); }
-    void int24(std::int32_t v) { next(static_cast<std::uint32_t>(v) & 0x00FFFFFFU); }
+    void int24(std::int32_t v) { next(Low24Bits(static_cast<std::uint32_t>(v))); }
     void single(float v) { next(std::bit_cast<std::uint32_t>(v)); }
     void byte(std::uint8_t v) { *p++ = v; }
     void flag(bool v) { *p++ = v ? 0xFF : 0x00; }

@@ -8,7 +8,7 @@ namespace vk {
 
 // 28 bytes plus the characters of its text.
 inline constexpr std::uint64_t kTrackRecordMinSize = 28;
-// Always 60 bytes.
+// Ten singles, three flags and 17 reserved bytes: no field varies in length.
 inline constexpr std::uint64_t kBezierRecordSize = 60;
 
 template <class Io>

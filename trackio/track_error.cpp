@@ -1,8 +1,10 @@
 // One-line reasons for failed loads and saves.
 #include "trackio/track_error.h"
 
-#include <cstdio>
 #include <string>
+
+#include "trackio/group_thousands.h"
+#include "trackio/printable_bytes.h"
 
 namespace vk {
 
@@ -27,45 +29,10 @@ std::string DefaultReason(TrackErrorCode code) {
     return "unknown error";
 }
 
-// Tags come from the file and may hold any byte; show the odd ones as \xNN.
-std::string Printable(const std::string& s) {
-    std::string out;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F) {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
-std::string GroupThousands(std::int64_t n) {
-    const bool negative = n < 0;
-    // Through unsigned so that the most negative value has a magnitude too.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    std::string digits;
-    int inGroup = 0;
-    do {
-        if (inGroup == 3) {
-            digits += ',';
-            inGroup = 0;
-        }
-        digits += static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        ++inGroup;
-    } while (magnitude != 0);
-    if (negative) digits += '-';
-    return {digits.rbegin(), digits.rend()};
-}
-
 std::string TrackError::message() const {
-    std::string where = Printable(chunk);
+    std::string where = PrintableBytes(chunk);
     const auto append = [&where](const std::string& part) {
         if (!where.empty()) where += ' ';
         where += part;

@@ -37,14 +37,11 @@ struct TrackError {
 };
 
 // The outcome of a load or a save: success, or the reason it did not happen.
-struct TrackResult {
+struct [[nodiscard]] TrackResult {
     std::optional<TrackError> error;
 
     [[nodiscard]] bool ok() const { return !error.has_value(); }
     explicit operator bool() const { return ok(); }
 };
-
-// The number with its thousands grouped by commas: 4812 -> "4,812".
-std::string GroupThousands(std::int64_t n);
 
 }  // namespace vk

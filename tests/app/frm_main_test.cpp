@@ -21,8 +21,8 @@
 
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
-#include "scripted_dialogs.h"
-#include "test_tracks.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/app/test_tracks.h"
 #include "trackio/track_file.h"
 
 namespace vk {

@@ -1,4 +1,5 @@
-#include "test_tracks.h"
+// Track files for the window tests, built and saved by our own code.
+#include "tests/app/test_tracks.h"
 
 #include <gtest/gtest.h>
 

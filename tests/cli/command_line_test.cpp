@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli_test_support.h"
+#include "tests/support/cli_test_support.h"
 
-namespace vk::testing {
+namespace vk::test {
 namespace {
 
 RunResult RunInProcess(std::vector<std::string> args) {
@@ -103,4 +103,4 @@ TEST_F(CommandLine, ExitCodesAndStreamsOfTheRealProcess) {
 }
 
 }  // namespace
-}  // namespace vk::testing
+}  // namespace vk::test

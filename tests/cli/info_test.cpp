@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
-#include "json_check.h"
+#include <nlohmann/json.hpp>
 
-namespace vk::testing {
+#include "tests/support/cli_test_support.h"
+
+namespace vk::test {
 namespace {
 
 using InfoTest = CliTest;
@@ -74,16 +75,17 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
 
     const RunResult json = Run({"info", track, "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(IsValidJson(json.out)) << json.out;
-    EXPECT_EQ(Occurrences(json.out, "\"known\": true"), 14U);
-    EXPECT_NE(json.out.find(R"({"tag": "TRCK", "offset": 32, )"), std::string::npos);
-    EXPECT_NE(json.out.find("\"tubes\": " + std::to_string(doc.tube.tubes.size()) + ",\n"),
-              std::string::npos);
-    EXPECT_NE(json.out.find("\"freeNodes\": " + std::to_string(doc.fren.freeNodes.size()) + ",\n"),
-              std::string::npos);
-    EXPECT_NE(json.out.find(R"("terrain": {"columns": 5, "rows": 4})"), std::string::npos);
-    EXPECT_NE(json.out.find("\"fileSize\": " + std::to_string(ReadFileBytes(track).size()) + ",\n"),
-              std::string::npos);
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    ASSERT_EQ(report["chunks"].size(), 14U) << json.out;
+    for (std::size_t i = 0; i < 14; ++i) {
+        EXPECT_EQ(report["chunks"][i]["tag"], kSavedTreeWithTerrain[i]);
+        EXPECT_EQ(report["chunks"][i]["known"], true);
+    }
+    EXPECT_EQ(report["chunks"][0]["offset"], 32);
+    EXPECT_EQ(report["counts"]["tubes"], doc.tube.tubes.size());
+    EXPECT_EQ(report["counts"]["freeNodes"], doc.fren.freeNodes.size());
+    EXPECT_EQ(report["terrain"], nlohmann::json::parse(R"({"columns": 5, "rows": 4})"));
+    EXPECT_EQ(report["fileSize"], ReadFileBytes(track).size());
 }
 
 TEST_F(InfoTest, UnknownChunkIsListedAsSkippedWithItsOddTagEscaped) {
@@ -105,10 +107,11 @@ TEST_F(InfoTest, UnknownChunkIsListedAsSkippedWithItsOddTagEscaped) {
 
     const RunResult json = Run({"info", Path("odd.vktrack"), "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(IsValidJson(json.out)) << json.out;
-    EXPECT_NE(json.out.find(R"({"tag": "\"\\\u0001)"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find(R"("storedSize": 0, "childCount": null, "known": false})"),
-              std::string::npos)
+    const nlohmann::json chunks = nlohmann::json::parse(json.out)["chunks"];
+    ASSERT_FALSE(chunks.empty()) << json.out;
+    EXPECT_EQ(chunks.back(), nlohmann::json::parse(R"({"tag": "\"\\\u0001\u00e9", "offset": )" +
+                                                   std::to_string(bytes.size() - 12) +
+                                                   R"(, "storedSize": 0, "childCount": null, "known": false})"))
         << json.out;
 }
 
@@ -128,4 +131,4 @@ TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {
 }
 
 }  // namespace
-}  // namespace vk::testing
+}  // namespace vk::test

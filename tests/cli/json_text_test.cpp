@@ -1,19 +1,21 @@
-// Escaping of texts for the JSON and the table of `strutwise info`: whatever
-// bytes a chunk tag or a file name holds, the JSON stays valid.
+// Texts for the JSON of `strutwise info` and the escaping of odd bytes in its
+// table: whatever bytes a chunk tag or a file name holds, the JSON stays valid
+// and the table readable.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/json_text.h"
-#include "json_check.h"
+#include "trackio/printable_bytes.h"
 
 namespace vk {
 namespace {
 
-TEST(JsonText, EscapesEveryByteThatJsonCannotCarryAsIs) {
+TEST(JsonText, EveryByteReachesJsonAsTheCodePointItStandsFor) {
     const struct {
         std::string bytes;
-        std::string json;
+        std::string json;  // the JSON string literal that carries the same text
     } cases[] = {
         {"", R"("")"},
         {"TRCK", R"("TRCK")"},
@@ -33,24 +35,14 @@ TEST(JsonText, EscapesEveryByteThatJsonCannotCarryAsIs) {
         {"\xF4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},
     };
     for (const auto& c : cases) {
-        const std::string json = JsonString(c.bytes);
-        EXPECT_EQ(json, c.json);
-        EXPECT_TRUE(testing::IsValidJson(json)) << json;
+        const std::string dumped = nlohmann::json(JsonText(c.bytes)).dump();
+        EXPECT_EQ(nlohmann::json::parse(dumped), nlohmann::json::parse(c.json)) << dumped;
     }
 }
 
-TEST(JsonText, PrintableTextShowsOddBytesAsHex) {
-    EXPECT_EQ(PrintableText("TRCK"), "TRCK");
-    EXPECT_EQ(PrintableText(std::string("T\0\x01\xFF\\ ", 6)), "T\\x00\\x01\\xff\\x5c ");
-}
-
-TEST(JsonText, CheckerRejectsWhatIsNotJson) {
-    for (const char* bad : {"", "{", "{\"a\":}", "[1,]", "{\"a\" 1}", "01", "\"\x01\"", "\"\\x41\"",
-                            "\"\xE9\"", "{} {}", "tru", "1.", "-"}) {
-        EXPECT_FALSE(testing::IsValidJson(bad)) << bad;
-    }
-    EXPECT_TRUE(
-        testing::IsValidJson(R"( {"a": [1, -2.5e+3, true, false, null, "\u00e9"], "b": {}} )"));
+TEST(JsonText, TableShowsOddBytesAsHex) {
+    EXPECT_EQ(PrintableBytes("TRCK", "\\", HexDigits::Lower), "TRCK");
+    EXPECT_EQ(PrintableBytes(std::string("T\0\x01\xFF\\ ", 6), "\\", HexDigits::Lower), "T\\x00\\x01\\xff\\x5c ");
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
+#include "tests/support/cli_test_support.h"
 #include "optimizer/optimizer.h"
+#include "trackio/group_thousands.h"
 
-namespace vk::testing {
+namespace vk::test {
 namespace {
 
 class OptimizeTest : public CliTest {
@@ -198,4 +199,4 @@ TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
 }
 
 }  // namespace
-}  // namespace vk::testing
+}  // namespace vk::test

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cli_test_support.h"
+#include "tests/support/cli_test_support.h"
 
-namespace vk::testing {
+namespace vk::test {
 namespace {
 
 using ResaveTest = CliTest;
@@ -85,4 +85,4 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
 }
 
 }  // namespace
-}  // namespace vk::testing
+}  // namespace vk::test

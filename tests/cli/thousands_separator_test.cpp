@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/thousands_separator.h"
-#include "cli_test_support.h"
+#include "tests/support/cli_test_support.h"
 
 namespace vk {
 namespace {
@@ -25,7 +25,7 @@ TEST(ThousandsSeparator, SeparatorComesFromTheEnvironmentsNumericLocale) {
         {"fr_FR.UTF-8", "\u202F", true},  // a separator of several bytes in UTF-8
     };
     for (const auto& c : cases) {
-        if (c.mustBeInstalled && !testing::LocaleInstalled(c.locale)) continue;
+        if (c.mustBeInstalled && !test::LocaleInstalled(c.locale)) continue;
         setenv("LC_ALL", c.locale, 1);
         EXPECT_EQ(UserThousandsSeparator(), c.separator) << c.locale;
     }

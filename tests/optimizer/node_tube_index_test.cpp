@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "optimizer/optimizer_run.h"
-#include "tests/optimizer/structure.h"
+#include "optimizer/node_tube_index.h"
+#include "tests/support/structure.h"
 
 namespace vk {
 namespace {

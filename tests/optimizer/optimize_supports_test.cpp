@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "optimizer/compact_tube_list.h"
-#include "tests/optimizer/shape_check.h"
-#include "tests/optimizer/structure.h"
+#include "tests/support/shape_check.h"
+#include "tests/support/structure.h"
 
 namespace vk {
 namespace {

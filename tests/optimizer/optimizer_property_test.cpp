@@ -11,8 +11,8 @@
 #include "generator/random.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
-#include "tests/optimizer/shape_check.h"
-#include "tests/optimizer/structure.h"
+#include "tests/support/shape_check.h"
+#include "tests/support/structure.h"
 
 namespace vk {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-#include "tests/optimizer/structure.h"
+#include "tests/support/structure.h"
 
 namespace vk {
 namespace {

@@ -1,6 +1,6 @@
 // Runs the fuzz target's checks as an ordinary test: over generated tracks,
 // over every truncation and single-byte change of a small one, and over the
-// saved findings in fuzz/corpus/ (files that once failed and must not again).
+// saved inputs in fuzz/corpus/ (inputs at the edges the loader guards).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,14 +48,16 @@ TEST(FuzzReplay, EveryTruncationAndByteFlipOfASmallTrack) {
     }
 }
 
-TEST(FuzzReplay, SavedFindings) {
-    const std::filesystem::path corpus = VK_FUZZ_CORPUS_DIR;
-    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no saved findings";
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+TEST(FuzzReplay, SavedInputs) {
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VK_FUZZ_CORPUS_DIR)) {
+        if (entry.path().extension() != ".vktrack") continue;
+        ++replayed;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
+    EXPECT_GT(replayed, 0) << "no saved inputs in " << VK_FUZZ_CORPUS_DIR;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_builder.h"
 #include "trackio/track_file.h"
 
 namespace {
@@ -33,31 +34,15 @@ constexpr bool kAddressSanitizer = false;
 
 constexpr std::int32_t kHuge = 2147483647;
 
-// Big-endian bytes of a hand-made file, field by field.
-struct Bytes {
-    std::vector<std::uint8_t> data;
-    Bytes& tag(const char* t) {
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(t[i]));
-        return *this;
-    }
-    Bytes& i32(std::int32_t v) {
-        const auto u = static_cast<std::uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(u >> shift));
-        return *this;
-    }
-    Bytes& zeros(std::size_t n) {
-        data.insert(data.end(), n, 0);
-        return *this;
-    }
-};
+using vk::test::Bytes;
 
 // A header that announces one top-level chunk, followed by `chunk`.
 std::vector<std::uint8_t> FileWith(const Bytes& chunk) {
     Bytes file;
     file.tag("VRKS").i32(0).zeros(4).zeros(16).i32(1);
-    file.data.insert(file.data.end(), chunk.data.begin(), chunk.data.end());
-    file.zeros(200 - std::min<std::size_t>(200, file.data.size()));  // some slack to read into
-    return file.data;
+    file.append(chunk);
+    file.zeros(200 - std::min<std::size_t>(200, file.size()));  // some slack to read into
+    return file.data();
 }
 
 // A list chunk whose record count is `count` and which then ends.

@@ -1,6 +1,6 @@
 // Replaces the global operator new of the test program: every request passes
 // through to malloc, and its size is noted while a probe is alive.
-#include "allocation_probe.h"
+#include "tests/trackio/allocation_probe.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "track_fixture.h"
+#include "tests/support/track_fixture.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -261,12 +261,10 @@ TEST(ChunkLayout, SizeFieldsFollowTheFormulas) {
 struct Normalisation {
     const char* what;
     std::function<void(Image&, const std::map<std::string, std::size_t>&)> change;
+    std::function<void(TrackDocument&)> edit = nullptr;  // applied to the loaded document
 };
 
-void PutInt32(Image& image, std::size_t at, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
-}
+using test::PutInt32;
 
 void LowerCase(Image& image, std::size_t at, std::size_t n) {
     for (std::size_t i = at; i < at + n; ++i) image[i] = static_cast<std::uint8_t>(std::tolower(image[i]));
@@ -323,14 +321,22 @@ TEST(ChunkLayout, SaveNormalisesWhatTheFormatLeavesFree) {
          }},
         {"bytes after the last counted chunk",
          [](Image& b, const auto&) { b.insert(b.end(), {'T', 'U', 'B', 'E', 0xFF, 0xFF}); }},
+        {"24-bit values outside 0 to 16,777,215 keep their low 24 bits, in records and alone",
+         [](Image&, const auto&) {},
+         [](TrackDocument& doc) {
+             doc.trck.trackRecords[0].value2 = -1;  // 00 FF FF FF, as 16,777,215 is written
+             doc.trck.trackRecords[0].value1 -= 0x7F000000;
+             doc.trck.trackTrailers[4] |= static_cast<std::int32_t>(0x80000000U);
+         }},
     };
     for (const Normalisation& c : cases) {
         Image input = fixture.bytes;
         c.change(input, fixture.marks);
-        ASSERT_NE(input, fixture.bytes) << c.what;
+        ASSERT_TRUE(input != fixture.bytes || c.edit) << c.what;
         TrackDocument doc;
         const TrackResult loaded = LoadTrackImage(doc, input);
         ASSERT_TRUE(loaded) << c.what << ": " << loaded.error->message();
+        if (c.edit) c.edit(doc);
         EXPECT_EQ(Save(doc), fixture.bytes) << c.what;
     }
 }

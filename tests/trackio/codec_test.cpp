@@ -5,8 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "track_fixture.h"
+#include "tests/support/track_fixture.h"
 #include "trackio/codec.h"
+#include "trackio/group_thousands.h"
 
 namespace vk {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "allocation_probe.h"
-#include "sample_document.h"
-#include "track_fixture.h"
+#include "tests/trackio/allocation_probe.h"
+#include "tests/support/sample_document.h"
+#include "tests/support/track_fixture.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -21,16 +21,8 @@ namespace {
 using Image = std::vector<std::uint8_t>;
 constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
 
-void PutInt32(Image& image, std::size_t at, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
-}
-
-std::int32_t GetInt32(const Image& image, std::size_t at) {
-    std::uint32_t u = 0;
-    for (std::size_t i = 0; i < 4; ++i) u = (u << 8) | image[at + i];
-    return static_cast<std::int32_t>(u);
-}
+using test::GetInt32;
+using test::PutInt32;
 
 const Image& EmptyImage() {
     static const Image image = test::SavedImage(TrackDocument{});

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sample_document.h"
+#include "tests/support/sample_document.h"
 #include "trackio/large_block.h"
 #include "trackio/track_file.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "sample_document.h"
-#include "track_fixture.h"
+#include "tests/support/sample_document.h"
+#include "tests/support/track_fixture.h"
 #include "trackio/atomic_file.h"
 #include "trackio/track_file.h"
 

@@ -1,6 +1,6 @@
 // The fixture's bytes, field by field in disk order. Marks name the places
 // that the normalisation tests change.
-#include "track_fixture.h"
+#include "tests/support/track_fixture.h"
 
 namespace vk::test {
 

@@ -20,7 +20,7 @@
 #include "generator/track_generator.h"
 #include "trackio/track_file.h"
 
-namespace vk::testing {
+namespace vk::test {
 
 struct RunResult {
     int exitCode = -1;  // -1 when the process did not exit normally (a crash)
@@ -133,4 +133,4 @@ protected:
     std::filesystem::path folder_;
 };
 
-}  // namespace vk::testing
+}  // namespace vk::test

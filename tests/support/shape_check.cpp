@@ -1,5 +1,5 @@
 // Segment containment and coverage on exact integer coordinates.
-#include "tests/optimizer/shape_check.h"
+#include "tests/support/shape_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "optimizer/tube_geometry.h"
-#include "tests/optimizer/structure.h"
+#include "tests/support/structure.h"
 
 namespace vk::test {
 

@@ -11,7 +11,7 @@
 
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
-#include "tests/optimizer/shape_check.h"
+#include "tests/support/shape_check.h"
 #include "trackio/track_file.h"
 
 namespace vk {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "byte_builder.h"
+#include "tests/support/byte_builder.h"
 
 namespace vk::test {
 

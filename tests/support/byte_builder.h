@@ -64,6 +64,19 @@ private:
     std::map<std::string, std::size_t> marks_;
 };
 
+// The int32 at `at` of an image, overwritten or read in place: for tests that
+// change one field of a built image.
+inline void PutInt32(std::vector<std::uint8_t>& image, std::size_t at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
+}
+
+inline std::int32_t GetInt32(const std::vector<std::uint8_t>& image, std::size_t at) {
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i) u = (u << 8) | image[at + i];
+    return static_cast<std::int32_t>(u);
+}
+
 // One chunk of a hand-made tree: tag, payload (between the size field and the
 // child count) and nested chunks. The child count written is the number of
 // children unless `childCount` overrides it.

@@ -12,7 +12,7 @@
 
 #include "dialogs/file_dialog.h"
 #include "dialogs/qt_window_handles.h"
-#include "scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace vk {
 namespace {

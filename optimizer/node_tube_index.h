@@ -13,6 +13,14 @@
 
 namespace vk {
 
+// The free node that `end` sits on, or −1 when it is not an existing free node.
+inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
+    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
+        return end.index;
+    }
+    return -1;
+}
+
 // One tube end sitting on a free node: the tube's position in `tubes` at the
 // start of the run, and the free node at the tube's other end (−1 when that
 // end is not an existing free node).
@@ -41,6 +49,15 @@ public:
     [[nodiscard]] std::span<const NodeTubeEntry> entries(std::int32_t node) const {
         const auto n = static_cast<std::size_t>(node);
         return {entries_.data() + begin_[n], begin_[n + 1] - begin_[n]};
+    }
+
+    // Replaces, in node `node`'s list, every entry of tube `tube` by `entry`.
+    void rewrite(std::int32_t node, std::int32_t tube, NodeTubeEntry entry) {
+        for (NodeTubeEntry& listed : entries(node)) {
+            if (listed.tube == tube) {
+                listed = entry;
+            }
+        }
     }
 
 private:

@@ -1,4 +1,5 @@
-#include "sample_document.h"
+// The rich sample document, built field by field.
+#include "tests/support/sample_document.h"
 
 #include <bit>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_filter.h"
-#include "scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace vk {
 namespace {
@@ -133,6 +133,7 @@ TEST(FileDialog, FlagsDropHookAndTemplateAndAddTheRequestedOnes) {
         {0x007F, false, false, false, 0x001F, 0x001F},
         {0x0220, false, true, false, 0x0201, 0x0204},
         {0x1000, true, true, true, 0x1005, 0x1006},
+        {0x0000, true, false, false, 0x1000, 0x0006},
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "caller flags 0x" << std::hex << c.callerFlags);
