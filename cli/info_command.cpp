@@ -6,7 +6,9 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/exit_codes.h"

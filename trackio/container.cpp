@@ -36,8 +36,8 @@ void SetSavedChildCounts(TrackDocument& doc) {
 }
 
 // A large honest track may still not fit in memory; that fails the load or
-// the save with a reason instead of throwing.
-// `describe` says, once the work has failed, what did not fit.
+// the save with a reason instead of throwing. `describe` says, once the work
+// has failed, what did not fit.
 template <class Work, class Describe>
 TrackResult FailWhenOutOfMemory(Work&& work, Describe&& describe) {
     try {
@@ -72,7 +72,7 @@ void ResetTrackDocument(TrackDocument& doc) { doc = TrackDocument{}; }
 void ReadFileHeader(Reader& r, TrackDocument& doc) {
     r.setChunk(kMagic);
     doc.headerSize = ReadInt32(r);
-    r.skip(4);   // bytes 8 … 11, the format version: any values load
+    r.skip(4);   // bytes 8 … 11, a version by their look: any values load
     r.skip(16);  // reserved
     doc.topLevelCount = ReadInt32(r);
 }
@@ -80,7 +80,8 @@ void ReadFileHeader(Reader& r, TrackDocument& doc) {
 void WriteFileHeader(Writer& w, const TrackDocument& doc) {
     WriteTag(w, kMagic);
     WriteInt32(w, doc.headerSize);
-    // The format version that this system writes, 1.3, then two zero bytes.
+    // Every saved file carries 1, 3, 0, 0 here: by its look a format version,
+    // 1.3, though no reader checks it.
     WriteByte(w, 1);
     WriteByte(w, 3);
     WriteByte(w, 0);

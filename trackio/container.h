@@ -24,9 +24,9 @@ inline constexpr std::uint64_t kFileHeaderSize = 32;
 // `topLevelCount`. Leaves the Reader at offset 32.
 void ReadFileHeader(Reader& r, TrackDocument& doc);
 
-// The 32 header bytes: "VRKS", `headerSize`, the bytes 1, 3, 0, 0 (the format
-// version 1.3 that this system writes; a load accepts any), sixteen zeros and
-// `topLevelCount`.
+// The 32 header bytes: "VRKS", `headerSize`, the bytes 1, 3, 0, 0 (by their
+// look a format version, 1.3; a load accepts any values there), sixteen zeros
+// and `topLevelCount`.
 void WriteFileHeader(Writer& w, const TrackDocument& doc);
 
 // With the Reader just past a tag that no reader knows: reads the size field
