@@ -26,8 +26,10 @@ vk::TrackDocument CrowdedNode() {
     vk::TrackDocument doc;
     doc.fren.freeNodes.push_back(vk::FreeNode{vk::Vec3{0, 0, 0}});
     for (std::int32_t i = 0; i < 1000; ++i) {
-        const auto dx = static_cast<float>(i % 32);
-        const auto dy = static_cast<float>(i / 32);
+        const std::int32_t column = i % 32;
+        const std::int32_t row = i / 32;  // whole rows of 32
+        const auto dx = static_cast<float>(column);
+        const auto dy = static_cast<float>(row);
         doc.fren.freeNodes.push_back(vk::FreeNode{vk::Vec3{dx, dy, 7}});
         doc.fren.freeNodes.push_back(vk::FreeNode{vk::Vec3{-dx, -dy, -7}});
         const std::int32_t out = 2 * i + 1;
