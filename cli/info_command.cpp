@@ -47,14 +47,16 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, 
 
     out << "\nChunks met while loading\n";
     out << "  " << std::left << std::setw(8) << "tag" << std::right << std::setw(12) << "offset" << std::setw(14)
-        << "stored size" << std::setw(10) << "children" << "  status\n";
+        << "stored size" << std::setw(10) << "children"
+        << "  status\n";
     for (const ChunkVisit& visit : walk) {
         out << "  " << std::left << std::setw(8) << PrintableBytes(visit.tag, "\\", HexDigits::Lower) << std::right
             << std::setw(12) << visit.offset << std::setw(14) << visit.storedSize;
         if (visit.known) {
             out << std::setw(10) << visit.childCount << "  known\n";
         } else {
-            out << std::setw(10) << "-" << "  skipped\n";
+            out << std::setw(10) << "-"
+                << "  skipped\n";
         }
     }
 
