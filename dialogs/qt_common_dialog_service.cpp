@@ -64,7 +64,7 @@ QStringList SetUp(QFileDialog& dialog, const OpenFileName& ofn, bool save) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
 
-    const QStringList filters = NameFilters(ofn.lpstrFilter);
+    QStringList filters = NameFilters(ofn.lpstrFilter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const auto index = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= filters.size() ? ofn.nFilterIndex - 1 : 0;
