@@ -16,6 +16,7 @@ namespace {
 RunResult RunInProcess(std::vector<std::string> args) {
     args.insert(args.begin(), "strutwise");
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
