@@ -1,0 +1,436 @@
+#include "render/support_picture.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "optimizer/optimization_report.h"
+#include "render/page_frame.h"
+#include "render/svg_text.h"
+
+namespace vk {
+
+namespace {
+
+// Page layout, in page units (pixels at the picture's own size).
+constexpr double kMargin = 20;
+constexpr double kMaxDrawingWidth = 1200;
+constexpr double kMaxDrawingHeight = 900;
+constexpr double kMinDrawingSide = 160;
+constexpr double kMinPageWidth = 640;
+constexpr double kTitleHeight = 26;
+constexpr double kLineHeight = 18;
+constexpr double kLegendRow = 20;
+constexpr double kFoundationSide = 4;
+
+// Okabe–Ito colours, which viewers with any common colour blindness can tell
+// apart, without its yellow, which is hard to see on white.
+constexpr std::string_view kTypeColours[] = {"#0072B2", "#E69F00", "#009E73",
+                                             "#CC79A7", "#D55E00", "#56B4E9"};
+constexpr std::string_view kOtherTypesColour = "#7F7F7F";
+constexpr std::string_view kUntouchedColour = "#A6A6A6";
+constexpr std::string_view kSurvivorColour = "#D55E00";
+constexpr std::string_view kAbsorbedColour = "#56B4E9";
+constexpr std::string_view kFoundationColour = "#000000";
+constexpr std::string_view kFreeNodeColour = "#4D4D4D";
+
+enum class Sample { Line, Square, Dot };
+
+// One path of the picture and its row in the legend.
+struct LineClass {
+    std::string cssClass;
+    std::string label;       // the legend's text before the count
+    std::string attributes;  // stroke, fill, widths, dashes
+    Sample sample = Sample::Line;
+    std::string data;        // the path's d attribute
+    std::int64_t count = 0;
+};
+
+std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
+    return FormatSupportCount(n, ",") + " " + std::string(n == 1 ? one : many);
+}
+
+// Round caps show a tube seen end-on as a dot; dashes keep butt caps, which
+// round ones would close up.
+std::string LineAttributes(std::string_view colour, std::string_view width,
+                           std::string_view dashes = {}) {
+    std::string text = "fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" +
+                       std::string(width) + "\"";
+    if (dashes.empty()) return text + " stroke-linecap=\"round\"";
+    return text + " stroke-dasharray=\"" + std::string(dashes) + "\"";
+}
+
+// Node positions projected once; a node whose position is not finite has none.
+struct ProjectedNodes {
+    std::vector<PagePoint> foundations;
+    std::vector<PagePoint> freeNodes;
+    std::vector<std::uint8_t> foundationDrawn;
+    std::vector<std::uint8_t> freeNodeDrawn;
+    std::int64_t leftOut = 0;
+    Extent extent;
+};
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+template <class Nodes>
+void ProjectList(const Nodes& nodes, View view, std::vector<PagePoint>& points,
+                 std::vector<std::uint8_t>& drawn, ProjectedNodes& all) {
+    points.resize(nodes.size());
+    drawn.assign(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!Finite(nodes[i].position)) {
+            ++all.leftOut;
+            continue;
+        }
+        points[i] = Project(view, nodes[i].position);
+        drawn[i] = 1;
+        all.extent.add(points[i]);
+    }
+}
+
+ProjectedNodes ProjectNodes(const TrackDocument& doc, View view) {
+    ProjectedNodes nodes;
+    ProjectList(doc.fund.foundations, view, nodes.foundations, nodes.foundationDrawn, nodes);
+    ProjectList(doc.fren.freeNodes, view, nodes.freeNodes, nodes.freeNodeDrawn, nodes);
+    return nodes;
+}
+
+enum class EndState { Drawn, NamesNoNode, NodeLeftOut };
+
+EndState Resolve(const ProjectedNodes& nodes, const TubeEnd& end, PagePoint& at) {
+    const std::vector<PagePoint>* points = nullptr;
+    const std::vector<std::uint8_t>* drawn = nullptr;
+    if (end.kind == 1) {
+        points = &nodes.foundations;
+        drawn = &nodes.foundationDrawn;
+    } else if (end.kind == 2) {
+        points = &nodes.freeNodes;
+        drawn = &nodes.freeNodeDrawn;
+    } else {
+        return EndState::NamesNoNode;
+    }
+    if (end.index < 0 || static_cast<std::size_t>(end.index) >= points->size()) {
+        return EndState::NamesNoNode;
+    }
+    const auto i = static_cast<std::size_t>(end.index);
+    if ((*drawn)[i] == 0) return EndState::NodeLeftOut;
+    at = (*points)[i];
+    return EndState::Drawn;
+}
+
+// Tubes that cannot be drawn, by reason.
+struct LeftOutTubes {
+    std::int64_t namingNoNode = 0;
+    std::int64_t onLeftOutNode = 0;
+};
+
+// Both ends' page positions, or false after counting why the tube is left out.
+bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b,
+              LeftOutTubes& leftOut) {
+    const EndState first = Resolve(nodes, tube.end1, a);
+    const EndState second = Resolve(nodes, tube.end2, b);
+    if (first == EndState::NamesNoNode || second == EndState::NamesNoNode) {
+        ++leftOut.namingNoNode;
+        return false;
+    }
+    if (first == EndState::NodeLeftOut || second == EndState::NodeLeftOut) {
+        ++leftOut.onLeftOutNode;
+        return false;
+    }
+    return true;
+}
+
+void AppendPoint(std::string& data, const PageFrame& frame, PagePoint p) {
+    AppendCoordinate(data, frame.pageX(p));
+    data += ' ';
+    AppendCoordinate(data, frame.pageY(p));
+}
+
+void AppendLine(LineClass& lines, const PageFrame& frame, PagePoint a, PagePoint b) {
+    lines.data += 'M';
+    AppendPoint(lines.data, frame, a);
+    lines.data += 'L';
+    AppendPoint(lines.data, frame, b);
+    ++lines.count;
+}
+
+// The classes of tube lines and which one each tube goes to.
+class TubeClasses {
+public:
+    TubeClasses(const TrackDocument& doc, const TubeChanges* changes) : changes_(changes) {
+        if (changes != nullptr) {
+            classes_.push_back({"untouched", "untouched",
+                                LineAttributes(kUntouchedColour, "1.2"), Sample::Line, {}, 0});
+            classes_.push_back({"absorbed", "absorbed, dashed beneath the tube that took them over",
+                                LineAttributes(kAbsorbedColour, "5", "5 3"), Sample::Line, {}, 0});
+            classes_.push_back({"merged", "merged: took over absorbed tubes",
+                                LineAttributes(kSurvivorColour, "2"), Sample::Line, {}, 0});
+            return;
+        }
+        std::map<std::int32_t, std::size_t> types;
+        for (const SupportTube& tube : doc.tube.tubes) types.emplace(tube.tubeType, 0);
+        std::size_t colour = 0;
+        for (auto& [type, index] : types) {
+            if (colour < std::size(kTypeColours)) {
+                index = classes_.size();
+                classes_.push_back({"tube-type-" + std::to_string(type),
+                                    "tube type " + std::to_string(type),
+                                    LineAttributes(kTypeColours[colour], "1.2"), Sample::Line, {}, 0});
+                ++colour;
+            } else {
+                if (other_ == kNone) {
+                    other_ = classes_.size();
+                    classes_.push_back({"tube-type-other", "other tube types",
+                                        LineAttributes(kOtherTypesColour, "1.2"), Sample::Line, {}, 0});
+                }
+                index = other_;
+            }
+        }
+        typeClass_ = std::move(types);
+    }
+
+    // The class of tube `position` of the document's list.
+    LineClass& forTube(std::size_t position, const SupportTube& tube) {
+        if (changes_ != nullptr) {
+            const bool merged = position < changes_->absorbedOthers.size() &&
+                                changes_->absorbedOthers[position] != 0;
+            return classes_[merged ? 2 : 0];
+        }
+        return classes_[typeClass_.at(tube.tubeType)];
+    }
+    LineClass& absorbed() { return classes_[1]; }
+
+    std::vector<LineClass>& all() { return classes_; }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const TubeChanges* changes_;
+    std::vector<LineClass> classes_;
+    std::map<std::int32_t, std::size_t> typeClass_;
+    std::size_t other_ = kNone;
+};
+
+std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& nodes,
+                               const LeftOutTubes& leftOut) {
+    std::vector<std::string> notes;
+    if (doc.tube.tubes.empty()) notes.emplace_back("This track has no support tubes.");
+    if (nodes.extent.empty) {
+        notes.emplace_back("There is no node to draw.");
+    } else if (nodes.extent.minX == nodes.extent.maxX && nodes.extent.minUp == nodes.extent.maxUp) {
+        notes.emplace_back("Everything drawn lies on one point in this view.");
+    }
+    if (nodes.leftOut > 0) {
+        notes.push_back(Count(nodes.leftOut, "node", "nodes") +
+                        " left out: a position that is not a finite number.");
+    }
+    if (leftOut.namingNoNode > 0) {
+        notes.push_back(Count(leftOut.namingNoNode, "tube", "tubes") +
+                        " left out: an end names no node.");
+    }
+    if (leftOut.onLeftOutNode > 0) {
+        notes.push_back(Count(leftOut.onLeftOutNode, "tube", "tubes") +
+                        " left out: an end sits on a node that is left out.");
+    }
+    return notes;
+}
+
+void AppendText(std::string& svg, double x, double y, std::string_view attributes,
+                std::string_view text) {
+    svg += "<text x=\"";
+    AppendCoordinate(svg, x);
+    svg += "\" y=\"";
+    AppendCoordinate(svg, y);
+    svg += "\" ";
+    svg += attributes;
+    svg += '>';
+    svg += XmlText(text);
+    svg += "</text>\n";
+}
+
+void AppendLegendSample(std::string& svg, const LineClass& lines, double x, double y) {
+    svg += "<path class=\"legend-sample\" ";
+    svg += lines.attributes;
+    svg += " d=\"M";
+    switch (lines.sample) {
+        case Sample::Line:
+            AppendCoordinate(svg, x);
+            svg += ' ';
+            AppendCoordinate(svg, y);
+            svg += "h28";
+            break;
+        case Sample::Square:
+            AppendCoordinate(svg, x + 14 - kFoundationSide / 2);
+            svg += ' ';
+            AppendCoordinate(svg, y - kFoundationSide / 2);
+            svg += "h4v4h-4z";
+            break;
+        case Sample::Dot:
+            AppendCoordinate(svg, x + 14);
+            svg += ' ';
+            AppendCoordinate(svg, y);
+            svg += "h0";
+            break;
+    }
+    svg += "\"/>\n";
+}
+
+void AppendScaleBar(std::string& svg, const PageFrame& frame, double right, double top) {
+    const double length = ScaleBarLength(frame.width / 4 / frame.scale);
+    const double width = length * frame.scale;
+    const double left = right - width;
+    const double y = top + 14;
+    svg += "<path class=\"scale-bar\" fill=\"none\" stroke=\"#1A1A1A\" stroke-width=\"1.5\" d=\"M";
+    AppendCoordinate(svg, left);
+    svg += ' ';
+    AppendCoordinate(svg, y - 5);
+    svg += "v5H";
+    AppendCoordinate(svg, right);
+    svg += "v-5\"/>\n";
+    // 1, 2 or 5 times a power of ten, in the shortest form that reads back
+    // the same, whatever the locale: "0.05", "2000".
+    char buffer[32];
+    std::string label(buffer, std::to_chars(buffer, buffer + sizeof buffer, length).ptr);
+    label += length == 1 ? " track unit" : " track units";
+    AppendText(svg, right, y + 16, "font-size=\"13\" text-anchor=\"end\"", label);
+}
+
+std::string Title(const TrackDocument& doc, const PictureOptions& options,
+                  const TubeChanges* changes) {
+    const auto count = [](const auto& list, std::string_view one, std::string_view many) {
+        return Count(static_cast<std::int64_t>(list.size()), one, many);
+    };
+    std::string title = options.name.empty() ? std::string("Track") : options.name;
+    if (changes != nullptr) {
+        title += " after " + Count(changes->runs, "optimizer run", "optimizer runs") + ": " +
+                 Count(changes->tubesBefore, "tube", "tubes") + " before, " +
+                 FormatSupportCount(static_cast<std::int64_t>(doc.tube.tubes.size()), ",") +
+                 " after";
+        return title;
+    }
+    return title + ": " + count(doc.tube.tubes, "tube", "tubes") + ", " +
+           count(doc.fund.foundations, "foundation", "foundations") + ", " +
+           count(doc.fren.freeNodes, "free node", "free nodes");
+}
+
+}  // namespace
+
+Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& options,
+                             const TubeChanges* changes) {
+    const ProjectedNodes nodes = ProjectNodes(doc, options.view);
+    TubeClasses tubeClasses(doc, changes);
+
+    // First pass: which tubes can be drawn, for the notes that size the header.
+    LeftOutTubes leftOut;
+    PagePoint a;
+    PagePoint b;
+    for (const SupportTube& tube : doc.tube.tubes) TubeEnds(nodes, tube, a, b, leftOut);
+    if (changes != nullptr) {
+        for (const SupportTube& tube : changes->absorbed) TubeEnds(nodes, tube, a, b, leftOut);
+    }
+
+    Picture picture;
+    picture.notes = Notes(doc, nodes, leftOut);
+
+    const double headerHeight =
+        kMargin + kTitleHeight + kLineHeight * static_cast<double>(1 + picture.notes.size()) + 8;
+    PageFrame frame = FitExtent(nodes.extent, 0, headerHeight, kMaxDrawingWidth,
+                                kMaxDrawingHeight, kMinDrawingSide);
+    const double pageWidth = std::max(frame.width, kMinPageWidth) + 2 * kMargin;
+    frame.left = (pageWidth - frame.width) / 2;
+
+    // Second pass: the lines, each into its class's path.
+    LeftOutTubes ignored;
+    if (changes != nullptr) {
+        for (const SupportTube& tube : changes->absorbed) {
+            if (TubeEnds(nodes, tube, a, b, ignored)) AppendLine(tubeClasses.absorbed(), frame, a, b);
+        }
+    }
+    for (std::size_t i = 0; i < doc.tube.tubes.size(); ++i) {
+        const SupportTube& tube = doc.tube.tubes[i];
+        if (TubeEnds(nodes, tube, a, b, ignored)) AppendLine(tubeClasses.forTube(i, tube), frame, a, b);
+    }
+
+    LineClass foundations{"foundations", "foundations",
+                          "fill=\"" + std::string(kFoundationColour) + "\" stroke=\"none\"",
+                          Sample::Square, {}, 0};
+    for (std::size_t i = 0; i < nodes.foundations.size(); ++i) {
+        if (nodes.foundationDrawn[i] == 0) continue;
+        foundations.data += 'M';
+        AppendCoordinate(foundations.data, frame.pageX(nodes.foundations[i]) - kFoundationSide / 2);
+        foundations.data += ' ';
+        AppendCoordinate(foundations.data, frame.pageY(nodes.foundations[i]) - kFoundationSide / 2);
+        foundations.data += "h4v4h-4z";
+        ++foundations.count;
+    }
+    // A zero-length line with round caps is a dot: one path holds them all.
+    LineClass freeNodes{"free-nodes", "free nodes",
+                        LineAttributes(kFreeNodeColour, "2.4"), Sample::Dot, {}, 0};
+    for (std::size_t i = 0; i < nodes.freeNodes.size(); ++i) {
+        if (nodes.freeNodeDrawn[i] == 0) continue;
+        freeNodes.data += 'M';
+        AppendPoint(freeNodes.data, frame, nodes.freeNodes[i]);
+        freeNodes.data += "h0";
+        ++freeNodes.count;
+    }
+
+    std::vector<LineClass>& classes = tubeClasses.all();
+    classes.push_back(std::move(foundations));
+    classes.push_back(std::move(freeNodes));
+
+    const double legendTop = frame.top + frame.height + 16;
+    const double pageHeight = legendTop + kLegendRow * static_cast<double>(classes.size()) + kMargin;
+
+    std::string& svg = picture.svg;
+    std::size_t dataSize = 0;
+    for (const LineClass& lines : classes) dataSize += lines.data.size();
+    svg.reserve(dataSize + 8192);
+
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    AppendCoordinate(svg, pageWidth);
+    svg += "\" height=\"";
+    AppendCoordinate(svg, pageHeight);
+    svg += "\" viewBox=\"0 0 ";
+    AppendCoordinate(svg, pageWidth);
+    svg += ' ';
+    AppendCoordinate(svg, pageHeight);
+    svg += "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#1A1A1A\">\n";
+    const std::string title = Title(doc, options, changes);
+    svg += "<title>" + XmlText(title) + "</title>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
+
+    double y = kMargin + 18;
+    AppendText(svg, kMargin, y, "class=\"title\" font-size=\"18\" font-weight=\"bold\"", title);
+    y += kTitleHeight;
+    AppendText(svg, kMargin, y, "class=\"caption\" font-size=\"13\"", ViewCaption(options.view));
+    for (const std::string& note : picture.notes) {
+        y += kLineHeight;
+        AppendText(svg, kMargin, y, "class=\"note\" font-size=\"13\" fill=\"#A33500\"", note);
+    }
+
+    for (const LineClass& lines : classes) {
+        if (lines.data.empty()) continue;
+        svg += "<path class=\"" + lines.cssClass + "\" " + lines.attributes + " d=\"";
+        svg += lines.data;
+        svg += "\"/>\n";
+    }
+
+    svg += "<g class=\"legend\">\n";
+    double row = legendTop + 10;
+    for (const LineClass& lines : classes) {
+        AppendLegendSample(svg, lines, kMargin, row);
+        AppendText(svg, kMargin + 36, row + 4.5, "font-size=\"13\"",
+                   lines.label + " (" + FormatSupportCount(lines.count, ",") + ")");
+        row += kLegendRow;
+    }
+    svg += "</g>\n";
+    AppendScaleBar(svg, frame, pageWidth - kMargin, legendTop);
+    svg += "</svg>\n";
+    return picture;
+}
+
+}  // namespace vk
