@@ -43,25 +43,53 @@ enum class Sample { Line, Square, Dot };
 // One path of the picture and its row in the legend.
 struct LineClass {
     std::string cssClass;
-    std::string label;       // the legend's text before the count
-    std::string attributes;  // stroke, fill, widths, dashes
+    std::string label;  // the legend's text before the count
+    std::string_view colour;
+    double width = 1.2;  // stroke width, or the side of a square, at full size
+    bool dashed = false;
     Sample sample = Sample::Line;
-    std::string data;        // the path's d attribute
+    std::string data;  // the path's d attribute
     std::int64_t count = 0;
 };
+
+LineClass TubeLines(std::string cssClass, std::string label, std::string_view colour,
+                    double width = 1.2, bool dashed = false) {
+    return {std::move(cssClass), std::move(label), colour, width, dashed, Sample::Line, {}, 0};
+}
 
 std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
     return FormatSupportCount(n, ",") + " " + std::string(n == 1 ? one : many);
 }
 
-// Round caps show a tube seen end-on as a dot; dashes keep butt caps, which
-// round ones would close up.
-std::string LineAttributes(std::string_view colour, std::string_view width,
-                           std::string_view dashes = {}) {
-    std::string text = "fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" +
-                       std::string(width) + "\"";
-    if (dashes.empty()) return text + " stroke-linecap=\"round\"";
-    return text + " stroke-dasharray=\"" + std::string(dashes) + "\"";
+// The path's drawing attributes with every size times `scale`. Round caps
+// show a tube seen end-on as a dot; dashes keep butt caps, which round ones
+// would close up.
+std::string Attributes(const LineClass& lines, double scale) {
+    std::string text;
+    if (lines.sample == Sample::Square) {
+        text = "fill=\"" + std::string(lines.colour) + "\" stroke=\"none\"";
+        return text;
+    }
+    text = "fill=\"none\" stroke=\"" + std::string(lines.colour) + "\" stroke-width=\"";
+    AppendLength(text, lines.width * scale);
+    text += '"';
+    if (!lines.dashed) return text + " stroke-linecap=\"round\"";
+    text += " stroke-dasharray=\"";
+    AppendLength(text, lines.width * scale);
+    text += ' ';
+    AppendLength(text, lines.width * scale * 0.6);
+    return text + '"';
+}
+
+// A square of side `side` centred on (x, y).
+void AppendSquare(std::string& data, double x, double y, double side) {
+    data += 'M';
+    AppendCoordinate(data, x - side / 2);
+    data += ' ';
+    AppendCoordinate(data, y - side / 2);
+    std::string step;
+    AppendLength(step, side);
+    data += 'h' + step + 'v' + step + "h-" + step + 'z';
 }
 
 // Node positions projected once; a node whose position is not finite has none.
@@ -163,12 +191,12 @@ class TubeClasses {
 public:
     TubeClasses(const TrackDocument& doc, const TubeChanges* changes) : changes_(changes) {
         if (changes != nullptr) {
-            classes_.push_back({"untouched", "untouched",
-                                LineAttributes(kUntouchedColour, "1.2"), Sample::Line, {}, 0});
-            classes_.push_back({"absorbed", "absorbed, dashed beneath the tube that took them over",
-                                LineAttributes(kAbsorbedColour, "5", "5 3"), Sample::Line, {}, 0});
-            classes_.push_back({"merged", "merged: took over absorbed tubes",
-                                LineAttributes(kSurvivorColour, "2"), Sample::Line, {}, 0});
+            classes_.push_back(TubeLines("untouched", "untouched", kUntouchedColour));
+            classes_.push_back(TubeLines("absorbed",
+                                         "absorbed, dashed beneath the tube that took them over",
+                                         kAbsorbedColour, 5, true));
+            classes_.push_back(
+                TubeLines("merged", "merged: took over absorbed tubes", kSurvivorColour, 2));
             return;
         }
         std::map<std::int32_t, std::size_t> types;
@@ -177,15 +205,15 @@ public:
         for (auto& [type, index] : types) {
             if (colour < std::size(kTypeColours)) {
                 index = classes_.size();
-                classes_.push_back({"tube-type-" + std::to_string(type),
-                                    "tube type " + std::to_string(type),
-                                    LineAttributes(kTypeColours[colour], "1.2"), Sample::Line, {}, 0});
+                classes_.push_back(TubeLines("tube-type-" + std::to_string(type),
+                                             "tube type " + std::to_string(type),
+                                             kTypeColours[colour]));
                 ++colour;
             } else {
                 if (other_ == kNone) {
                     other_ = classes_.size();
-                    classes_.push_back({"tube-type-other", "other tube types",
-                                        LineAttributes(kOtherTypesColour, "1.2"), Sample::Line, {}, 0});
+                    classes_.push_back(
+                        TubeLines("tube-type-other", "other tube types", kOtherTypesColour));
                 }
                 index = other_;
             }
@@ -251,31 +279,27 @@ void AppendText(std::string& svg, double x, double y, std::string_view attribute
     svg += "</text>\n";
 }
 
+// Legend samples are drawn at full size, whatever the drawing's scale.
 void AppendLegendSample(std::string& svg, const LineClass& lines, double x, double y) {
-    svg += "<path class=\"legend-sample\" ";
-    svg += lines.attributes;
-    svg += " d=\"M";
+    std::string data;
     switch (lines.sample) {
         case Sample::Line:
-            AppendCoordinate(svg, x);
-            svg += ' ';
-            AppendCoordinate(svg, y);
-            svg += "h28";
+            data = 'M';
+            AppendCoordinate(data, x);
+            data += ' ';
+            AppendCoordinate(data, y);
+            data += "h28";
             break;
-        case Sample::Square:
-            AppendCoordinate(svg, x + 14 - kFoundationSide / 2);
-            svg += ' ';
-            AppendCoordinate(svg, y - kFoundationSide / 2);
-            svg += "h4v4h-4z";
-            break;
+        case Sample::Square: AppendSquare(data, x + 14, y, lines.width); break;
         case Sample::Dot:
-            AppendCoordinate(svg, x + 14);
-            svg += ' ';
-            AppendCoordinate(svg, y);
-            svg += "h0";
+            data = 'M';
+            AppendCoordinate(data, x + 14);
+            data += ' ';
+            AppendCoordinate(data, y);
+            data += "h0";
             break;
     }
-    svg += "\"/>\n";
+    svg += "<path class=\"legend-sample\" " + Attributes(lines, 1) + " d=\"" + data + "\"/>\n";
 }
 
 void AppendScaleBar(std::string& svg, const PageFrame& frame, double right, double top) {
@@ -296,6 +320,20 @@ void AppendScaleBar(std::string& svg, const PageFrame& frame, double right, doub
     std::string label(buffer, std::to_chars(buffer, buffer + sizeof buffer, length).ptr);
     label += length == 1 ? " track unit" : " track units";
     AppendText(svg, right, y + 16, "font-size=\"13\" text-anchor=\"end\"", label);
+}
+
+// How much to shrink lines and marks so that a dense drawing does not turn
+// into one dark blot: full size while the marks are 12 page units apart or
+// more on average, down to a fifth of it.
+double MarkScale(const PageFrame& frame, const TrackDocument& doc, const ProjectedNodes& nodes,
+                 const LeftOutTubes& leftOut) {
+    const auto tubes = static_cast<double>(doc.tube.tubes.size()) -
+                       static_cast<double>(leftOut.namingNoNode + leftOut.onLeftOutNode);
+    const double nodeCount =
+        static_cast<double>(nodes.foundations.size() + nodes.freeNodes.size() - nodes.leftOut);
+    const double marks = std::max(1.0, tubes + nodeCount);
+    const double spacing = std::sqrt(frame.width * frame.height / marks);
+    return std::clamp(spacing / 12, 0.2, 1.0);
 }
 
 std::string Title(const TrackDocument& doc, const PictureOptions& options,
@@ -354,21 +392,17 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
         if (TubeEnds(nodes, tube, a, b, ignored)) AppendLine(tubeClasses.forTube(i, tube), frame, a, b);
     }
 
-    LineClass foundations{"foundations", "foundations",
-                          "fill=\"" + std::string(kFoundationColour) + "\" stroke=\"none\"",
-                          Sample::Square, {}, 0};
+    const double scale = MarkScale(frame, doc, nodes, leftOut);
+    LineClass foundations{"foundations", "foundations", kFoundationColour, kFoundationSide,
+                          false, Sample::Square, {}, 0};
     for (std::size_t i = 0; i < nodes.foundations.size(); ++i) {
         if (nodes.foundationDrawn[i] == 0) continue;
-        foundations.data += 'M';
-        AppendCoordinate(foundations.data, frame.pageX(nodes.foundations[i]) - kFoundationSide / 2);
-        foundations.data += ' ';
-        AppendCoordinate(foundations.data, frame.pageY(nodes.foundations[i]) - kFoundationSide / 2);
-        foundations.data += "h4v4h-4z";
+        AppendSquare(foundations.data, frame.pageX(nodes.foundations[i]),
+                     frame.pageY(nodes.foundations[i]), kFoundationSide * scale);
         ++foundations.count;
     }
     // A zero-length line with round caps is a dot: one path holds them all.
-    LineClass freeNodes{"free-nodes", "free nodes",
-                        LineAttributes(kFreeNodeColour, "2.4"), Sample::Dot, {}, 0};
+    LineClass freeNodes{"free-nodes", "free nodes", kFreeNodeColour, 2.4, false, Sample::Dot, {}, 0};
     for (std::size_t i = 0; i < nodes.freeNodes.size(); ++i) {
         if (nodes.freeNodeDrawn[i] == 0) continue;
         freeNodes.data += 'M';
@@ -414,7 +448,7 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
 
     for (const LineClass& lines : classes) {
         if (lines.data.empty()) continue;
-        svg += "<path class=\"" + lines.cssClass + "\" " + lines.attributes + " d=\"";
+        svg += "<path class=\"" + lines.cssClass + "\" " + Attributes(lines, scale) + " d=\"";
         svg += lines.data;
         svg += "\"/>\n";
     }

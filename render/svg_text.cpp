@@ -73,21 +73,35 @@ std::string XmlText(std::string_view text) {
     return out;
 }
 
-void AppendCoordinate(std::string& out, double value) {
-    // Whole tenths as an integer: faster than formatting a double and free of
-    // "-0" and of trailing zeros.
-    const auto tenths = static_cast<long long>(std::llround(value * 10.0));
+namespace {
+
+// `value` in units of 1/`scale` (10 or 100), written as a decimal fraction
+// without trailing zeros. Whole fractions as an integer are faster than
+// formatting a double and free of "-0".
+void AppendFixed(std::string& out, double value, int decimals) {
+    const long long scale = decimals == 1 ? 10 : 100;
+    const auto units = static_cast<long long>(std::llround(value * static_cast<double>(scale)));
+    const long long whole = units / scale;
+    long long fraction = units % scale;
+    if (fraction < 0) fraction = -fraction;
     char buffer[32];
-    const long long whole = tenths / 10;
-    const long long tenth = tenths % 10;
     char* end = buffer;
-    if (tenths < 0 && whole == 0) *end++ = '-';
+    if (units < 0 && whole == 0) *end++ = '-';
     end = std::to_chars(end, buffer + sizeof buffer, whole).ptr;
-    if (tenth != 0) {
+    if (fraction != 0) {
         *end++ = '.';
-        *end++ = static_cast<char>('0' + (tenth < 0 ? -tenth : tenth));
+        for (long long digit = scale / 10; digit > 0 && fraction != 0; digit /= 10) {
+            *end++ = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
     }
     out.append(buffer, end);
 }
+
+}  // namespace
+
+void AppendCoordinate(std::string& out, double value) { AppendFixed(out, value, 1); }
+
+void AppendLength(std::string& out, double value) { AppendFixed(out, value, 2); }
 
 }  // namespace vk

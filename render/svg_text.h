@@ -15,4 +15,8 @@ std::string XmlText(std::string_view text);
 // page unit is below what any screen shows at the picture's own size.
 void AppendCoordinate(std::string& out, double value);
 
+// Appends `value` rounded to a hundredth, without trailing zeros: for stroke
+// widths and marker sizes, which shrink below a page unit on dense pictures.
+void AppendLength(std::string& out, double value);
+
 }  // namespace vk
