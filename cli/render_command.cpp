@@ -30,11 +30,13 @@ CLI::Option* AddViewOption(CLI::App& command, View& view) {
 }  // namespace
 
 const char* const kHugePictureHelp =
-    "Every tube is drawn, one path per class of line, with coordinates rounded to a\n"
-    "tenth of a pixel of the picture's own size (at most 1200 x 900 for the drawing).\n"
-    "The file therefore grows with the track, about 25 bytes per tube: a 20,000-column\n"
-    "track gives about 9 MB in well under a second, and browsers open it; on such a\n"
-    "track lines lie close together, so zoom in to tell them apart.";
+    "Huge tracks: every tube is drawn. To keep the file light for browsers, each\n"
+    "class of line is one path and coordinates are rounded to a tenth of a pixel\n"
+    "of the picture's own size (the drawing is at most 1200 x 900). The file grows\n"
+    "by about 40 bytes per tube: a 20,000-column track (196,155 tubes) gives a\n"
+    "7.4 MB picture in about a second. On dense tracks lines and marks are drawn\n"
+    "thinner, down to a fifth, so that the structure still shows; zoom in to see\n"
+    "single tubes.";
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderArgs& args) {
     CLI::App* command = app.add_subcommand(
