@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string_view>
 
 #include "optimizer/optimization_report.h"
+#include "render/line_classes.h"
 #include "render/page_frame.h"
+#include "render/projected_nodes.h"
 #include "render/svg_text.h"
 
 namespace vk {
@@ -25,151 +26,9 @@ constexpr double kMinPageWidth = 640;
 constexpr double kTitleHeight = 26;
 constexpr double kLineHeight = 18;
 constexpr double kLegendRow = 20;
-constexpr double kFoundationSide = 4;
-
-// Okabe–Ito colours, which viewers with any common colour blindness can tell
-// apart, without its yellow, which is hard to see on white.
-constexpr std::string_view kTypeColours[] = {"#0072B2", "#E69F00", "#009E73",
-                                             "#CC79A7", "#D55E00", "#56B4E9"};
-constexpr std::string_view kOtherTypesColour = "#7F7F7F";
-constexpr std::string_view kUntouchedColour = "#A6A6A6";
-constexpr std::string_view kSurvivorColour = "#D55E00";
-constexpr std::string_view kAbsorbedColour = "#56B4E9";
-constexpr std::string_view kFoundationColour = "#000000";
-constexpr std::string_view kFreeNodeColour = "#4D4D4D";
-
-enum class Sample { Line, Square, Dot };
-
-// One path of the picture and its row in the legend.
-struct LineClass {
-    std::string cssClass;
-    std::string label;  // the legend's text before the count
-    std::string_view colour;
-    double width = 1.2;  // stroke width, or the side of a square, at full size
-    bool dashed = false;
-    Sample sample = Sample::Line;
-    std::string data;  // the path's d attribute
-    std::int64_t count = 0;
-};
-
-LineClass TubeLines(std::string cssClass, std::string label, std::string_view colour,
-                    double width = 1.2, bool dashed = false) {
-    return {std::move(cssClass), std::move(label), colour, width, dashed, Sample::Line, {}, 0};
-}
 
 std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
     return FormatSupportCount(n, ",") + " " + std::string(n == 1 ? one : many);
-}
-
-// The path's drawing attributes with every size times `scale`. Round caps
-// show a tube seen end-on as a dot; dashes keep butt caps, which round ones
-// would close up.
-std::string Attributes(const LineClass& lines, double scale) {
-    std::string text;
-    if (lines.sample == Sample::Square) {
-        text = "fill=\"" + std::string(lines.colour) + "\" stroke=\"none\"";
-        return text;
-    }
-    text = "fill=\"none\" stroke=\"" + std::string(lines.colour) + "\" stroke-width=\"";
-    AppendLength(text, lines.width * scale);
-    text += '"';
-    if (!lines.dashed) return text + " stroke-linecap=\"round\"";
-    text += " stroke-dasharray=\"";
-    AppendLength(text, lines.width * scale);
-    text += ' ';
-    AppendLength(text, lines.width * scale * 0.6);
-    return text + '"';
-}
-
-// A square of side `side` centred on (x, y).
-void AppendSquare(std::string& data, double x, double y, double side) {
-    data += 'M';
-    AppendCoordinate(data, x - side / 2);
-    data += ' ';
-    AppendCoordinate(data, y - side / 2);
-    std::string step;
-    AppendLength(step, side);
-    data += 'h' + step + 'v' + step + "h-" + step + 'z';
-}
-
-// Node positions projected once; a node whose position is not finite has none.
-struct ProjectedNodes {
-    std::vector<PagePoint> foundations;
-    std::vector<PagePoint> freeNodes;
-    std::vector<std::uint8_t> foundationDrawn;
-    std::vector<std::uint8_t> freeNodeDrawn;
-    std::int64_t leftOut = 0;
-    Extent extent;
-};
-
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-template <class Nodes>
-void ProjectList(const Nodes& nodes, View view, std::vector<PagePoint>& points,
-                 std::vector<std::uint8_t>& drawn, ProjectedNodes& all) {
-    points.resize(nodes.size());
-    drawn.assign(nodes.size(), 0);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (!Finite(nodes[i].position)) {
-            ++all.leftOut;
-            continue;
-        }
-        points[i] = Project(view, nodes[i].position);
-        drawn[i] = 1;
-        all.extent.add(points[i]);
-    }
-}
-
-ProjectedNodes ProjectNodes(const TrackDocument& doc, View view) {
-    ProjectedNodes nodes;
-    ProjectList(doc.fund.foundations, view, nodes.foundations, nodes.foundationDrawn, nodes);
-    ProjectList(doc.fren.freeNodes, view, nodes.freeNodes, nodes.freeNodeDrawn, nodes);
-    return nodes;
-}
-
-enum class EndState { Drawn, NamesNoNode, NodeLeftOut };
-
-EndState Resolve(const ProjectedNodes& nodes, const TubeEnd& end, PagePoint& at) {
-    const std::vector<PagePoint>* points = nullptr;
-    const std::vector<std::uint8_t>* drawn = nullptr;
-    if (end.kind == 1) {
-        points = &nodes.foundations;
-        drawn = &nodes.foundationDrawn;
-    } else if (end.kind == 2) {
-        points = &nodes.freeNodes;
-        drawn = &nodes.freeNodeDrawn;
-    } else {
-        return EndState::NamesNoNode;
-    }
-    if (end.index < 0 || static_cast<std::size_t>(end.index) >= points->size()) {
-        return EndState::NamesNoNode;
-    }
-    const auto i = static_cast<std::size_t>(end.index);
-    if ((*drawn)[i] == 0) return EndState::NodeLeftOut;
-    at = (*points)[i];
-    return EndState::Drawn;
-}
-
-// Tubes that cannot be drawn, by reason.
-struct LeftOutTubes {
-    std::int64_t namingNoNode = 0;
-    std::int64_t onLeftOutNode = 0;
-};
-
-// Both ends' page positions, or false after counting why the tube is left out.
-bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b,
-              LeftOutTubes& leftOut) {
-    const EndState first = Resolve(nodes, tube.end1, a);
-    const EndState second = Resolve(nodes, tube.end2, b);
-    if (first == EndState::NamesNoNode || second == EndState::NamesNoNode) {
-        ++leftOut.namingNoNode;
-        return false;
-    }
-    if (first == EndState::NodeLeftOut || second == EndState::NodeLeftOut) {
-        ++leftOut.onLeftOutNode;
-        return false;
-    }
-    return true;
 }
 
 void AppendPoint(std::string& data, const PageFrame& frame, PagePoint p) {
@@ -185,62 +44,6 @@ void AppendLine(LineClass& lines, const PageFrame& frame, PagePoint a, PagePoint
     AppendPoint(lines.data, frame, b);
     ++lines.count;
 }
-
-// The classes of tube lines and which one each tube goes to.
-class TubeClasses {
-public:
-    TubeClasses(const TrackDocument& doc, const TubeChanges* changes) : changes_(changes) {
-        if (changes != nullptr) {
-            classes_.push_back(TubeLines("untouched", "untouched", kUntouchedColour));
-            classes_.push_back(TubeLines("absorbed",
-                                         "absorbed, dashed beneath the tube that took them over",
-                                         kAbsorbedColour, 5, true));
-            classes_.push_back(
-                TubeLines("merged", "merged: took over absorbed tubes", kSurvivorColour, 2));
-            return;
-        }
-        std::map<std::int32_t, std::size_t> types;
-        for (const SupportTube& tube : doc.tube.tubes) types.emplace(tube.tubeType, 0);
-        std::size_t colour = 0;
-        for (auto& [type, index] : types) {
-            if (colour < std::size(kTypeColours)) {
-                index = classes_.size();
-                classes_.push_back(TubeLines("tube-type-" + std::to_string(type),
-                                             "tube type " + std::to_string(type),
-                                             kTypeColours[colour]));
-                ++colour;
-            } else {
-                if (other_ == kNone) {
-                    other_ = classes_.size();
-                    classes_.push_back(
-                        TubeLines("tube-type-other", "other tube types", kOtherTypesColour));
-                }
-                index = other_;
-            }
-        }
-        typeClass_ = std::move(types);
-    }
-
-    // The class of tube `position` of the document's list.
-    LineClass& forTube(std::size_t position, const SupportTube& tube) {
-        if (changes_ != nullptr) {
-            const bool merged = position < changes_->absorbedOthers.size() &&
-                                changes_->absorbedOthers[position] != 0;
-            return classes_[merged ? 2 : 0];
-        }
-        return classes_[typeClass_.at(tube.tubeType)];
-    }
-    LineClass& absorbed() { return classes_[1]; }
-
-    std::vector<LineClass>& all() { return classes_; }
-
-private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const TubeChanges* changes_;
-    std::vector<LineClass> classes_;
-    std::map<std::int32_t, std::size_t> typeClass_;
-    std::size_t other_ = kNone;
-};
 
 std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& nodes,
                                const LeftOutTubes& leftOut) {
@@ -393,16 +196,15 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
     }
 
     const double scale = MarkScale(frame, doc, nodes, leftOut);
-    LineClass foundations{"foundations", "foundations", kFoundationColour, kFoundationSide,
-                          false, Sample::Square, {}, 0};
+    LineClass foundations = FoundationMarks();
     for (std::size_t i = 0; i < nodes.foundations.size(); ++i) {
         if (nodes.foundationDrawn[i] == 0) continue;
         AppendSquare(foundations.data, frame.pageX(nodes.foundations[i]),
-                     frame.pageY(nodes.foundations[i]), kFoundationSide * scale);
+                     frame.pageY(nodes.foundations[i]), foundations.width * scale);
         ++foundations.count;
     }
     // A zero-length line with round caps is a dot: one path holds them all.
-    LineClass freeNodes{"free-nodes", "free nodes", kFreeNodeColour, 2.4, false, Sample::Dot, {}, 0};
+    LineClass freeNodes = FreeNodeMarks();
     for (std::size_t i = 0; i < nodes.freeNodes.size(); ++i) {
         if (nodes.freeNodeDrawn[i] == 0) continue;
         freeNodes.data += 'M';
