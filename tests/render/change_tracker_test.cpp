@@ -14,11 +14,10 @@
 namespace vk {
 namespace {
 
-TEST(ChangeTrackerTest, NamesExactlyTheMergedAndTheAbsorbedTubesOverSeveralRuns) {
-    GeneratorOptions options;
-    options.seed = 3;
-    options.columns = 60;
-    TrackDocument doc = GenerateTrack(options);
+// Runs the optimizer on `doc` until a run removes nothing, feeding every
+// run's report to a tracker, and checks the tracker against the result.
+// Returns the number of runs.
+std::int32_t ExpectTrackerFollowsRunsUntilStable(TrackDocument doc) {
     // auxInt is carried unchanged by merging: make it each tube's original
     // position, so the test can tell where every remaining tube came from.
     for (std::size_t i = 0; i < doc.tube.tubes.size(); ++i) {
@@ -36,12 +35,15 @@ TEST(ChangeTrackerTest, NamesExactlyTheMergedAndTheAbsorbedTubesOverSeveralRuns)
         tracker.AddRun(merges);
         ++runs;
     } while (doc.tube.tubes.size() < before);
-    ASSERT_GT(runs, 2) << "the track should need several runs";
 
     const TubeChanges& changes = tracker.changes();
     EXPECT_EQ(changes.runs, runs);
     EXPECT_EQ(changes.tubesBefore, static_cast<std::int64_t>(loaded.size()));
-    ASSERT_EQ(changes.absorbedOthers.size(), doc.tube.tubes.size());
+    EXPECT_EQ(changes.absorbed.size(), loaded.size() - doc.tube.tubes.size());
+    if (changes.absorbedOthers.size() != doc.tube.tubes.size()) {
+        ADD_FAILURE() << "one flag per remaining tube";
+        return runs;
+    }
 
     // Each loaded tube is either still in the list or absorbed, never both.
     std::vector<int> seen(loaded.size(), 0);
@@ -59,6 +61,32 @@ TEST(ChangeTrackerTest, NamesExactlyTheMergedAndTheAbsorbedTubesOverSeveralRuns)
         ++seen[original];
     }
     for (std::size_t t = 0; t < seen.size(); ++t) EXPECT_EQ(seen[t], 1) << "loaded tube " << t;
+    return runs;
+}
+
+TEST(ChangeTrackerTest, NamesExactlyTheMergedAndTheAbsorbedTubesOfAGeneratedTrack) {
+    GeneratorOptions options;
+    options.seed = 3;
+    options.columns = 60;
+    ExpectTrackerFollowsRunsUntilStable(GenerateTrack(options));
+}
+
+TEST(ChangeTrackerTest, FollowsSurvivorsThatCompactionMovedBetweenRuns) {
+    // A slightly bent chain foundation a – b – c – foundation d. At c the
+    // bend between b – c and c – d is 0.012 rad, too much to merge; at b the
+    // bend is 0.005 and a – b absorbs b – c. Seen from c, a – c bends against
+    // c – d by only 0.007, so the second run merges them. Fillers between the
+    // chain's tubes make compaction move the survivor's position.
+    test::Structure s;
+    s.filler();
+    const std::int32_t c = s.node(101, 0.005F, 0);  // numbered first: visited before b
+    const std::int32_t b = s.node(100, 0, 0);
+    s.tube(test::OnFoundation(s.foundation(0, 0, 0)), test::OnNode(b));
+    s.filler();
+    s.tube(test::OnNode(b), test::OnNode(c));
+    s.filler();
+    s.tube(test::OnNode(c), test::OnFoundation(s.foundation(201, 0.005F - 0.7F, 0)));
+    EXPECT_EQ(ExpectTrackerFollowsRunsUntilStable(s.doc), 3);
 }
 
 TEST(ChangeTrackerTest, IgnoresMergesThatNameNoTube) {
