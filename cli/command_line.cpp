@@ -19,6 +19,7 @@
 #include "cli/generate_command.h"
 #include "cli/info_command.h"
 #include "cli/optimize_command.h"
+#include "cli/render_command.h"
 #include "cli/resave_command.h"
 #include "cli/thousands_separator.h"
 
@@ -77,6 +78,7 @@ Command AddOptimize(CLI::App& app) {
     command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
     command->add_flag("--until-stable", args->untilStable, "Repeat whole runs until one removes nothing");
     command->add_flag("--report", args->report, "List every merge");
+    AddPictureOptions(*command, args->picture, args->pictureView);
     command->footer(
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
@@ -84,7 +86,8 @@ Command AddOptimize(CLI::App& app) {
         "many runs it took, counting the last run, which removed nothing (or left fewer\n"
         "than 3 tubes). --report writes one row per merge: run, free node, surviving\n"
         "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
-        "radians.\n\n" +
+        "radians. --picture draws the result of all runs together.\n\n" +
+        std::string(kHugePictureHelp) + "\n\n" +
         std::string(kExitCodes));
     return {command, [args](std::ostream& out, std::ostream& err) {
                 return RunOptimize(*args, out, err, UserThousandsSeparator());
@@ -128,9 +131,15 @@ Command AddGenerate(CLI::App& app) {
             }};
 }
 
+Command AddRender(CLI::App& app) {
+    auto args = std::make_shared<RenderArgs>();
+    CLI::App* command = AddRenderCommand(app, *args);
+    return {command, [args](std::ostream& out, std::ostream& err) { return RunRender(*args, out, err); }};
+}
+
 // The commands, in the order that --help lists them. A new command is a
 // function like those above and one entry here.
-constexpr std::array<Command (*)(CLI::App&), 4> kCommands{AddResave, AddInfo, AddOptimize, AddGenerate};
+constexpr std::array<Command (*)(CLI::App&), 5> kCommands{AddResave, AddInfo, AddOptimize, AddGenerate, AddRender};
 
 // Runs the command that the parser chose. Exceptions stop at this boundary:
 // a command that runs out of memory or meets a failure of the standard
