@@ -1,3 +1,5 @@
+// `strutwise render` and the picture options of `strutwise optimize`: their
+// options, and a picture of a loaded track written to a file.
 #include "cli/render_command.h"
 
 #include <CLI/CLI.hpp>
