@@ -51,11 +51,6 @@ std::optional<Pairing> FindPairing(const SupportTube& survivor, const SupportTub
     return std::nullopt;
 }
 
-// The free node an end sits on, or −1 when it is not an existing free node.
-std::int32_t FreeNodeOf(const TubeEnd& end, std::int32_t freeNodeCount) {
-    return end.kind == 2 && end.index >= 0 && end.index < freeNodeCount ? end.index : -1;
-}
-
 // True for directions that are certainly too far from opposite to merge,
 // found without the square roots and the arc tangent of AngleBetween, which
 // dominate crowded nodes. To pass the threshold the cosine must be below about
@@ -84,12 +79,61 @@ void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, st
     }
 }
 
+// The direction of a tube seen from its end `fromEnd`, from the run's stored
+// vector from end 1 to end 2. Negating is exact, so this is what TubeDirection
+// gives for the tube's current ends.
+Vec3 DirectionFrom(const OptimizerRun& run, std::size_t tube, std::int16_t fromEnd) {
+    const Vec3& v = run.directions[tube];
+    return fromEnd == 2 ? Vec3{-v.x, -v.y, -v.z} : v;
+}
+
+// A pair that passed every test: how the two tubes meet and the angle between them.
+struct Continuation {
+    Pairing pairing;
+    double angle;
+};
+
+// The pair test: tubes t1 and t2 continue each other when both are live, of
+// one tubeType, meet end to end, both join two existing nodes and the angle
+// between them, seen from the shared node, is over the threshold.
+std::optional<Continuation> ContinueEachOther(const List<SupportTube>& tubes, const OptimizerRun& run,
+                                              std::size_t t1, std::size_t t2) {
+    // A removed tube neither absorbs (its stretch would vanish with it) nor is
+    // absorbed again (its far end would be used twice). A tube with an end
+    // that names no node has no real direction, and its marked one could pass
+    // the angle test by accident.
+    if (run.tubeRemoved[t1] != 0 || run.tubeRemoved[t2] != 0 || run.hasDirection[t1] == 0 ||
+        run.hasDirection[t2] == 0) {
+        return std::nullopt;
+    }
+    const SupportTube& survivor = tubes[t1];
+    const SupportTube& absorbed = tubes[t2];
+    if (survivor.tubeType != absorbed.tubeType) {
+        return std::nullopt;
+    }
+    const std::optional<Pairing> pairing = FindPairing(survivor, absorbed);
+    if (!pairing) {
+        return std::nullopt;
+    }
+    const Vec3 direction1 = DirectionFrom(run, t1, pairing->survivorEnd);
+    const Vec3 direction2 = DirectionFrom(run, t2, pairing->absorbedEnd);
+    if (ClearlyNotOpposite(direction1, direction2)) {
+        return std::nullopt;
+    }
+    const double angle = AngleBetween(direction1, direction2);
+    if (!(angle > MergeAngleThreshold)) {
+        return std::nullopt;
+    }
+    return Continuation{*pairing, angle};
+}
+
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
     List<SupportTube>& tubes = doc.tube.tubes;
     NodeTubeIndex& index = run.index;
     const std::int32_t nodeCount = index.nodeCount();
+    const auto freeNodeCount = static_cast<std::size_t>(nodeCount);
 
     for (std::int32_t node = 0; node < nodeCount; ++node) {
         const std::span<NodeTubeEntry> list = index.entries(node);
@@ -102,38 +146,19 @@ void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
                 const std::int32_t t2 = list[k].tube;
                 const auto i1 = static_cast<std::size_t>(t1);
                 const auto i2 = static_cast<std::size_t>(t2);
-                // A removed tube neither absorbs (its stretch would vanish with
-                // it) nor is absorbed again (its far end would be used twice).
-                if (run.tubeRemoved[i1] != 0 || run.tubeRemoved[i2] != 0) {
-                    continue;
-                }
-                SupportTube& survivor = tubes[i1];
-                const SupportTube& absorbed = tubes[i2];
-                if (survivor.tubeType != absorbed.tubeType) {
-                    continue;
-                }
-                const std::optional<Pairing> pairing = FindPairing(survivor, absorbed);
-                if (!pairing) {
-                    continue;
-                }
-                // A tube with an end that names no node has no real direction,
-                // and its marked one could pass the angle test by accident.
-                if (!TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed)) {
-                    continue;
-                }
-                const Vec3 direction1 = TubeDirection(doc, t1, pairing->survivorEnd);
-                const Vec3 direction2 = TubeDirection(doc, t2, pairing->absorbedEnd);
-                if (ClearlyNotOpposite(direction1, direction2)) {
-                    continue;
-                }
-                const double angle = AngleBetween(direction1, direction2);
-                if (!(angle > MergeAngleThreshold)) {
+                const std::optional<Continuation> merge = ContinueEachOther(tubes, run, i1, i2);
+                if (!merge) {
                     continue;
                 }
 
-                TubeEnd& rewritten = EndOf(survivor, pairing->survivorEnd);
-                rewritten = EndOf(absorbed, OtherEnd(pairing->absorbedEnd));
+                SupportTube& survivor = tubes[i1];
+                const SupportTube& absorbed = tubes[i2];
+                TubeEnd& rewritten = EndOf(survivor, merge->pairing.survivorEnd);
+                rewritten = EndOf(absorbed, OtherEnd(merge->pairing.absorbedEnd));
                 run.tubeRemoved[i2] = 1;
+                // Both ends still name nodes: the kept one did, the new one
+                // was the absorbed tube's, which joined two nodes.
+                run.directions[i1] = Difference(*NodePosition(doc, survivor.end2), *NodePosition(doc, survivor.end1));
 
                 // The absorbed tube's far free node now lists the survivor in
                 // its place, with the survivor's other node as seen from here.
@@ -148,13 +173,13 @@ void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
                 // The free node at the survivor's kept end must learn where the
                 // survivor now leads, or a later repair there goes astray.
                 const std::int32_t keptNode =
-                    FreeNodeOf(EndOf(survivor, OtherEnd(pairing->survivorEnd)), nodeCount);
+                    FreeNodeOf(EndOf(survivor, OtherEnd(merge->pairing.survivorEnd)), freeNodeCount);
                 if (keptNode >= 0) {
-                    SetOtherNode(index, keptNode, t1, FreeNodeOf(rewritten, nodeCount));
+                    SetOtherNode(index, keptNode, t1, FreeNodeOf(rewritten, freeNodeCount));
                 }
 
                 if (run.report != nullptr) {
-                    run.report->push_back(MergeEvent{node, t1, t2, angle});
+                    run.report->push_back(MergeEvent{node, t1, t2, merge->angle});
                 }
             }
         }

@@ -13,6 +13,14 @@
 
 namespace vk {
 
+// The free node that `end` sits on, or −1 when it is not an existing free node.
+inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
+    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
+        return end.index;
+    }
+    return -1;
+}
+
 // One tube end sitting on a free node: the tube's position in `tubes` at the
 // start of the run, and the free node at the tube's other end (−1 when that
 // end is not an existing free node).
@@ -57,6 +65,14 @@ private:
 struct OptimizerRun {
     NodeTubeIndex index;
     std::vector<std::uint8_t> tubeRemoved;  // one flag per tube at the start of the run
+    // One flag per tube: 1 when the tube is listed at a free node and both its
+    // ends name existing nodes, so that it has a real direction and may merge.
+    std::vector<std::uint8_t> hasDirection;
+    // For each tube flagged in hasDirection, the vector from its end 1 node to
+    // its end 2 node (TubeDirection from end 1), worked out once at the start
+    // and again only when a merge rewrites one of the tube's ends. Whatever is
+    // stored for other tubes is never read.
+    List<Vec3> directions;
     std::vector<MergeEvent>* report = nullptr;
 };
 
@@ -67,7 +83,12 @@ struct OptimizerRun {
 // be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-// Sets up a run on doc's tubes: the filled index and no tube removed.
+// Fills run.hasDirection and run.directions for every tube that the index
+// lists at a free node; the index must have been built from the same tubes.
+void MeasureTubeDirections(const TrackDocument& doc, OptimizerRun& run);
+
+// Sets up a run on doc's tubes: the filled index, the directions of the listed
+// tubes and no tube removed.
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
 
 }  // namespace vk

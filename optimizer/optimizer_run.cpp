@@ -1,21 +1,11 @@
-// Building the per-free-node index of tubes and setting up a run.
-#include <cstddef>
-
+// Setting up a run: the per-free-node index of tubes and the tubes' directions.
 #include "optimizer/optimizer_run.h"
 
+#include <cstddef>
+
+#include "optimizer/tube_geometry.h"
+
 namespace vk {
-
-namespace {
-
-// The free node that `end` sits on, or −1 when it is not an existing free node.
-std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
-    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
-        return end.index;
-    }
-    return -1;
-}
-
-}  // namespace
 
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
     const List<SupportTube>& tubes = doc.tube.tubes;
@@ -59,8 +49,29 @@ void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
     begin[0] = 0;
 }
 
+void MeasureTubeDirections(const TrackDocument& doc, OptimizerRun& run) {
+    const List<SupportTube>& tubes = doc.tube.tubes;
+    const std::size_t nodeCount = doc.fren.freeNodes.size();
+    run.hasDirection.assign(tubes.size(), 0);
+    run.directions.resize(tubes.size());
+    for (std::size_t t = 0; t < tubes.size(); ++t) {
+        const SupportTube& tube = tubes[t];
+        // Only tubes listed at a free node ever take part in a pair.
+        if (FreeNodeOf(tube.end1, nodeCount) < 0 && FreeNodeOf(tube.end2, nodeCount) < 0) {
+            continue;
+        }
+        const Vec3* from = NodePosition(doc, tube.end1);
+        const Vec3* to = NodePosition(doc, tube.end2);
+        if (from != nullptr && to != nullptr) {
+            run.directions[t] = Difference(*to, *from);
+            run.hasDirection[t] = 1;
+        }
+    }
+}
+
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
     BuildNodeTubeIndex(doc, run.index);
+    MeasureTubeDirections(doc, run);
     run.tubeRemoved.assign(doc.tube.tubes.size(), 0);
 }
 
