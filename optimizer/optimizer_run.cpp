@@ -1,4 +1,5 @@
-// Setting up a run: the per-free-node index of tubes and the tubes' directions.
+// Setting up a run: the per-free-node index of tubes, built by a counting
+// sort, and what the pair test needs of each tube.
 #include "optimizer/optimizer_run.h"
 
 #include <cstddef>
@@ -7,10 +8,11 @@
 
 namespace vk {
 
-void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
+template <class OnTube>
+void NodeTubeIndex::build(const TrackDocument& doc, OnTube onTube) {
     const List<SupportTube>& tubes = doc.tube.tubes;
     const std::size_t nodeCount = doc.fren.freeNodes.size();
-    List<std::uint32_t>& begin = index.begin_;
+    List<std::uint32_t>& begin = begin_;
     begin.assign(nodeCount + 1, 0);
 
     // Count each node's entries in begin[n + 1], then turn the counts into the
@@ -31,17 +33,18 @@ void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
 
     // Fill in tube order, using begin[n] as node n's write position. Afterwards
     // begin[n] has moved on to where node n + 1 starts, so shift back by one.
-    index.entries_.assign(begin[nodeCount], NodeTubeEntry{});
+    entries_.resize(begin[nodeCount]);
     for (std::size_t t = 0; t < tubes.size(); ++t) {
         const std::int32_t node1 = FreeNodeOf(tubes[t].end1, nodeCount);
         const std::int32_t node2 = FreeNodeOf(tubes[t].end2, nodeCount);
         const auto tube = static_cast<std::int32_t>(t);
         if (node1 >= 0) {
-            index.entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, node2};
+            entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, node2};
         }
         if (node2 >= 0) {
-            index.entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, node1};
+            entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, node1};
         }
+        onTube(t, node1, node2);
     }
     for (std::size_t n = nodeCount; n > 0; --n) {
         begin[n] = begin[n - 1];
@@ -49,30 +52,33 @@ void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
     begin[0] = 0;
 }
 
-void MeasureTubeDirections(const TrackDocument& doc, OptimizerRun& run) {
-    const List<SupportTube>& tubes = doc.tube.tubes;
-    const std::size_t nodeCount = doc.fren.freeNodes.size();
-    run.hasDirection.assign(tubes.size(), 0);
-    run.directions.resize(tubes.size());
-    for (std::size_t t = 0; t < tubes.size(); ++t) {
-        const SupportTube& tube = tubes[t];
-        // Only tubes listed at a free node ever take part in a pair.
-        if (FreeNodeOf(tube.end1, nodeCount) < 0 && FreeNodeOf(tube.end2, nodeCount) < 0) {
-            continue;
-        }
-        const Vec3* from = NodePosition(doc, tube.end1);
-        const Vec3* to = NodePosition(doc, tube.end2);
-        if (from != nullptr && to != nullptr) {
-            run.directions[t] = Difference(*to, *from);
-            run.hasDirection[t] = 1;
-        }
-    }
+void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
+    index.build(doc, [](std::size_t /*t*/, std::int32_t /*node1*/, std::int32_t /*node2*/) {});
 }
 
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
-    BuildNodeTubeIndex(doc, run.index);
-    MeasureTubeDirections(doc, run);
-    run.tubeRemoved.assign(doc.tube.tubes.size(), 0);
+    const List<SupportTube>& tubes = doc.tube.tubes;
+    run.tubes.resize(tubes.size());
+    // Filled in the index's own pass, while each tube's record is at hand.
+    run.index.build(doc, [&](std::size_t t, std::int32_t node1, std::int32_t node2) {
+        RunTube& tube = run.tubes[t];
+        tube.state = TubeState::kFixed;
+        // Only tubes listed at a free node ever take part in a pair.
+        if (node1 < 0 && node2 < 0) {
+            return;
+        }
+        // An end on a free node has its position at hand; only the other
+        // kinds need the full lookup.
+        const List<FreeNode>& freeNodes = doc.fren.freeNodes;
+        const Vec3* from = node1 >= 0 ? &freeNodes[static_cast<std::size_t>(node1)].position
+                                      : NodePosition(doc, tubes[t].end1);
+        const Vec3* to = node2 >= 0 ? &freeNodes[static_cast<std::size_t>(node2)].position
+                                    : NodePosition(doc, tubes[t].end2);
+        if (from != nullptr && to != nullptr) {
+            tube.direction = Difference(*to, *from);
+            tube.state = TubeState::kMergeable;
+        }
+    });
 }
 
 }  // namespace vk

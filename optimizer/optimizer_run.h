@@ -15,7 +15,9 @@ namespace vk {
 
 // The free node that `end` sits on, or −1 when it is not an existing free node.
 inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
-    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
+    // A negative index turns into a huge unsigned one, so one comparison
+    // checks both bounds.
+    if (end.kind == 2 && static_cast<std::uint32_t>(end.index) < freeNodeCount) {
         return end.index;
     }
     return -1;
@@ -53,6 +55,12 @@ public:
 
 private:
     friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
+    friend void StartOptimizerRun(const TrackDocument& doc, struct OptimizerRun& run);
+
+    // The counting sort behind both; calls onTube(t, node1, node2) for every
+    // tube t, with the free nodes of its ends (−1 for none), in tube order.
+    template <class OnTube>
+    void build(const TrackDocument& doc, OnTube onTube);
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
@@ -62,17 +70,27 @@ private:
     List<NodeTubeEntry> entries_;
 };
 
+// Where a tube stands in a run.
+enum class TubeState : std::uint8_t {
+    kFixed,      // not listed at a free node, or an end names no node: never merges
+    kMergeable,  // may still take part in a merge, with a real direction
+    kRemoved,    // merged away: dropped from the list at the end of the run
+};
+
+// What a run keeps of a tube besides its record, together so that one load
+// brings what the pair test reads. For a million tubes this is 16 MB, in the
+// document's kind of list, so that it is cheap to fill for the first time.
+struct RunTube {
+    // The vector from the tube's end 1 node to its end 2 node, as TubeDirection
+    // from end 1 gives it: worked out when the run starts and again only when a
+    // merge moves one of the tube's ends. Meaningless unless kMergeable.
+    Vec3 direction;
+    TubeState state = TubeState::kFixed;
+};
+
 struct OptimizerRun {
     NodeTubeIndex index;
-    std::vector<std::uint8_t> tubeRemoved;  // one flag per tube at the start of the run
-    // One flag per tube: 1 when the tube is listed at a free node and both its
-    // ends name existing nodes, so that it has a real direction and may merge.
-    std::vector<std::uint8_t> hasDirection;
-    // For each tube flagged in hasDirection, the vector from its end 1 node to
-    // its end 2 node (TubeDirection from end 1), worked out once at the start
-    // and again only when a merge rewrites one of the tube's ends. Whatever is
-    // stored for other tubes is never read.
-    List<Vec3> directions;
+    List<RunTube> tubes;  // one per tube at the start of the run
     std::vector<MergeEvent>* report = nullptr;
 };
 
@@ -83,12 +101,8 @@ struct OptimizerRun {
 // be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-// Fills run.hasDirection and run.directions for every tube that the index
-// lists at a free node; the index must have been built from the same tubes.
-void MeasureTubeDirections(const TrackDocument& doc, OptimizerRun& run);
-
-// Sets up a run on doc's tubes: the filled index, the directions of the listed
-// tubes and no tube removed.
+// Sets up a run on doc's tubes: the filled index and run.tubes, in which no
+// tube is removed yet.
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
 
 }  // namespace vk
