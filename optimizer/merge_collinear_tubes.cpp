@@ -43,8 +43,8 @@ std::uint64_t MeetingKey(const TubeEnd& end) {
 // The four ways two tubes can meet are tried in the order (end 1, end 1),
 // (end 1, end 2), (end 2, end 1), (end 2, end 2) of survivor and absorbed
 // tube; only the first that matches is used, even when its angle test then
-// fails. All four are compared at once and the first picked without a branch
-// per row: at a busy node the outcome is too irregular to predict.
+// fails. All four are compared at once, on keys, and the first picked by
+// selection rather than by a loop with a branch per row.
 struct PairingSearch {
     bool found;
     Pairing pairing;
@@ -84,9 +84,10 @@ enum class Opposition {
     kNearThreshold,
 };
 
-// The margins on both sides are some twelve orders of magnitude wider than
-// any rounding in these few double operations on single-precision inputs, so
-// the verdicts kClearlyNot and kClearly are the ones AngleBetween would give.
+// The margins on both sides are many orders of magnitude wider than any
+// rounding in these few double operations on single-precision inputs, or in
+// AngleBetween's, so the verdicts kClearlyNot and kClearly are the ones
+// AngleBetween would give.
 Opposition JudgeOpposition(const Vec3& a, const Vec3& b) {
     const double ax = a.x, ay = a.y, az = a.z;
     const double bx = b.x, by = b.y, bz = b.z;
