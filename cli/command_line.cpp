@@ -31,7 +31,8 @@ constexpr const char* kInputHelp = "Track file to load; its name must end in .vk
 constexpr const char* kOutputHelp = "File to write; .vktrack is appended when the name lacks it";
 constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a track could not be loaded or saved (the reason\nfollows the "
-    "message on stderr), 2 a usage error.";
+    "message on stderr) or the output could not be written, 2 a usage\nerror. Parts of a file "
+    "that a save leaves out are noted on stderr.";
 
 // An empty output name would silently write a hidden file named ".vktrack".
 std::string NonEmptyName(const std::string& name) {

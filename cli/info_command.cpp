@@ -71,6 +71,14 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, 
     ForEachFigure(TextsOf, [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
 }
 
+// What the load passed over: a save of this track would leave it out.
+void WriteNotSavedTable(const TrackResult& loaded, std::ostream& out) {
+    const std::vector<std::string> notes = SkippedContentNotes(loaded);
+    if (notes.empty()) return;
+    out << "\nNot saved\n";
+    for (const std::string& line : notes) out << "  " << line << '\n';
+}
+
 Json ChunkJson(const ChunkVisit& visit) {
     return Json{{"tag", JsonText(visit.tag)},
                 {"offset", visit.offset},
@@ -80,7 +88,7 @@ Json ChunkJson(const ChunkVisit& visit) {
 }
 
 void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
-               const std::vector<ChunkVisit>& walk, std::ostream& out) {
+               const std::vector<ChunkVisit>& walk, const TrackResult& loaded, std::ostream& out) {
     Json report;
     report["file"] = JsonText(name);
     report["fileSize"] = fileSize ? Json(*fileSize) : Json(nullptr);
@@ -88,6 +96,12 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
     report["topLevelCount"] = doc.topLevelCount;
     report["chunks"] = Json::array();
     for (const ChunkVisit& visit : walk) report["chunks"].push_back(ChunkJson(visit));
+    report["skippedChunks"] = Json::array();
+    for (const SkippedChunk& chunk : loaded.skippedChunks) {
+        report["skippedChunks"].push_back(
+            Json{{"tag", JsonText(chunk.tag)}, {"offset", chunk.offset}, {"length", chunk.length}});
+    }
+    report["bytesAfterLastChunk"] = loaded.bytesAfterLastChunk;
     report["counts"] = Json::object();
     ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { report["counts"][figure.key] = figure.value(doc); });
     const TeraBlock& terrain = doc.tera.terrain;
@@ -103,14 +117,16 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     TrackDocument doc;
     std::vector<ChunkVisit> walk;
-    if (!LoadTrackForCommand(doc, args.input, err, &walk)) {
+    TrackResult loaded;
+    if (!LoadTrackForCommand(doc, args.input, err, &walk, &loaded)) {
         return kExitTrackFailure;
     }
     const std::optional<std::uint64_t> fileSize = FileSizeOnDisk(args.input);
     if (args.json) {
-        WriteJson(args.input, fileSize, doc, walk, out);
+        WriteJson(args.input, fileSize, doc, walk, loaded, out);
     } else {
         WriteTable(args.input, fileSize, doc, walk, out);
+        WriteNotSavedTable(loaded, out);
     }
     return kExitSuccess;
 }

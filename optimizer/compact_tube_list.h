@@ -1,7 +1,7 @@
 // The last step of a run: dropping the tubes that were merged away.
 #pragma once
 
-#include "optimizer/node_tube_index.h"
+#include "optimizer/optimizer_run.h"
 #include "trackio/document.h"
 
 namespace vk {

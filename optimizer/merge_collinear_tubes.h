@@ -1,7 +1,7 @@
 // Merging tubes that continue each other in a straight line through a free node.
 #pragma once
 
-#include "optimizer/node_tube_index.h"
+#include "optimizer/optimizer_run.h"
 #include "trackio/document.h"
 
 namespace vk {

@@ -5,7 +5,7 @@
 #include "optimizer/compact_tube_list.h"
 #include "optimizer/merge_collinear_tubes.h"
 #include "optimizer/optimizer.h"
-#include "optimizer/node_tube_index.h"
+#include "optimizer/optimizer_run.h"
 
 namespace vk {
 

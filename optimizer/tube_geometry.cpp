@@ -7,25 +7,6 @@
 
 namespace vk {
 
-namespace {
-
-// The position of the node that `end` names, or nullptr when it names none.
-const Vec3* NodePosition(const TrackDocument& doc, const TubeEnd& end) {
-    if (end.index < 0) {
-        return nullptr;
-    }
-    const auto index = static_cast<std::size_t>(end.index);
-    if (end.kind == 1 && index < doc.fund.foundations.size()) {
-        return &doc.fund.foundations[index].position;
-    }
-    if (end.kind == 2 && index < doc.fren.freeNodes.size()) {
-        return &doc.fren.freeNodes[index].position;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bool EndNamesNode(const TrackDocument& doc, const TubeEnd& end) {
     return NodePosition(doc, end) != nullptr;
 }
@@ -45,8 +26,7 @@ Vec3 TubeDirection(const TrackDocument& doc, std::int32_t tubeIndex, std::int16_
     const Vec3& from = p1 != nullptr ? *p1 : origin;
     const Vec3& to = p2 != nullptr ? *p2 : origin;
 
-    // Single-precision differences: each component is rounded to single.
-    Vec3 v{to.x - from.x, to.y - from.y, to.z - from.z};
+    Vec3 v = Difference(to, from);
     if (fromEnd == 2) {
         v = Vec3{-v.x, -v.y, -v.z};
     }

@@ -7,6 +7,7 @@
 // floating-point contraction so that no fused multiply-add changes a result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "trackio/document.h"
@@ -15,6 +16,29 @@ namespace vk {
 
 // Placed in the x of a direction whose tube does not join two nodes.
 inline constexpr float kNoDirectionMarker = 999.0F;
+
+// The position of the node that `end` names: kind 1 with an index inside
+// `foundations`, or kind 2 with an index inside `freeNodes`; nullptr when it
+// names none. Inline, because an optimizer run asks it for every listed tube.
+inline const Vec3* NodePosition(const TrackDocument& doc, const TubeEnd& end) {
+    if (end.index < 0) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(end.index);
+    if (end.kind == 1 && index < doc.fund.foundations.size()) {
+        return &doc.fund.foundations[index].position;
+    }
+    if (end.kind == 2 && index < doc.fren.freeNodes.size()) {
+        return &doc.fren.freeNodes[index].position;
+    }
+    return nullptr;
+}
+
+// The vector from `from` to `to`, each component's difference rounded to
+// single precision as every tube direction is.
+inline Vec3 Difference(const Vec3& to, const Vec3& from) {
+    return Vec3{to.x - from.x, to.y - from.y, to.z - from.z};
+}
 
 // True when `end` names a node that exists: kind 1 with an index inside
 // `foundations`, or kind 2 with an index inside `freeNodes`.

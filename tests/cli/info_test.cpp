@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/cli_test_support.h"
+#include "trackio/group_thousands.h"
 
 namespace vk::test {
 namespace {
@@ -88,31 +89,43 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
     EXPECT_EQ(report["fileSize"], ReadFileBytes(track).size());
 }
 
-TEST_F(InfoTest, UnknownChunkIsListedAsSkippedWithItsOddTagEscaped) {
+TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     GeneratorOptions options;
     options.columns = 2;
     std::string bytes = ReadFileBytes(SaveGenerated("plain.vktrack", options));
-    // One more top-level chunk: a tag of awkward bytes, size 0, and the four
-    // bytes that the skip passes over after the size field.
+    // One more top-level chunk: a tag of lower case, a digit and a space,
+    // size 0, and the four bytes that the skip passes over after the size
+    // field; then 3 bytes that no count reaches.
     ASSERT_GE(bytes.size(), 32U);
     ASSERT_EQ(bytes.substr(28, 4), std::string("\0\0\0\3", 4));
     bytes[31] = '\4';
-    bytes += std::string("\"\\\x01\xE9", 4) + std::string(8, '\0');
+    const auto offset = static_cast<std::int64_t>(bytes.size());
+    bytes += std::string("x1 z", 4) + std::string(8, '\0') + "end";
     WriteFileBytes(Path("odd.vktrack"), bytes);
 
     const RunResult table = Run({"info", Path("odd.vktrack")});
     EXPECT_EQ(table.exitCode, 0) << table.err;
-    EXPECT_NE(table.out.find("\n  \"\\x5c\\x01\\x"), std::string::npos) << table.out;
+    EXPECT_EQ(WithoutSlowStepNotes(table.err), "") << "info shows the notes in its report";
+    EXPECT_NE(table.out.find("\n  X1 Z"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("-  skipped\n"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\nNot saved\n  chunk \"x1 z\" at offset " + GroupThousands(offset) +
+                             " (12 bytes) is of an unknown kind and is not saved\n"
+                             "  3 bytes after the last chunk are not saved\n"),
+              std::string::npos)
+        << table.out;
 
     const RunResult json = Run({"info", Path("odd.vktrack"), "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    const nlohmann::json chunks = nlohmann::json::parse(json.out)["chunks"];
-    ASSERT_FALSE(chunks.empty()) << json.out;
-    EXPECT_EQ(chunks.back(), nlohmann::json::parse(R"({"tag": "\"\\\u0001\u00e9", "offset": )" +
-                                                   std::to_string(bytes.size() - 12) +
-                                                   R"(, "storedSize": 0, "childCount": null, "known": false})"))
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    ASSERT_FALSE(report["chunks"].empty()) << json.out;
+    EXPECT_EQ(report["chunks"].back(),
+              nlohmann::json::parse(R"({"tag": "X1 Z", "offset": )" + std::to_string(offset) +
+                                    R"(, "storedSize": 0, "childCount": null, "known": false})"))
         << json.out;
+    EXPECT_EQ(report["skippedChunks"],
+              nlohmann::json::parse(R"([{"tag": "x1 z", "offset": )" + std::to_string(offset) + R"(, "length": 12}])"))
+        << json.out;
+    EXPECT_EQ(report["bytesAfterLastChunk"], 3) << json.out;
 }
 
 TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {

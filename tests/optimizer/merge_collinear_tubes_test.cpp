@@ -48,7 +48,11 @@ TEST(MergeCollinearTubes, SurvivorTakesTheFarEndAndTheFarNodeListsIt) {
     EXPECT_TRUE(test::SameEnd(survivor.end1, OnFoundation(f, 4)));
     EXPECT_TRUE(test::SameEnd(survivor.end2, OnNode(b, 9)));
     EXPECT_TRUE(test::SameTube(s.tubes()[5], absorbedBefore));
-    EXPECT_EQ(run.tubeRemoved, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1}));
+    std::vector<bool> removed;
+    for (const RunTube& tube : run.tubes) {
+        removed.push_back(tube.state == TubeState::kRemoved);
+    }
+    EXPECT_EQ(removed, (std::vector<bool>{false, false, false, false, false, true}));
     ASSERT_EQ(run.index.entryCount(b), 1);
     EXPECT_EQ(run.index.entries(b)[0].tube, t3);
     EXPECT_EQ(run.index.entries(b)[0].otherNode, -1);
@@ -208,6 +212,28 @@ TEST(MergeCollinearTubes, MergesOnlyAboveTheThreshold) {
     EXPECT_TRUE(sawMerge && sawKeep);
     // The threshold is its own decimal constant, not π − 0.01.
     EXPECT_NE(MergeAngleThreshold, kPi - 0.01);
+}
+
+TEST(MergeCollinearTubes, DecidesAsTheAngleTestWithAndWithoutAReport) {
+    // A run without a report settles clear cases from the squared cosine and
+    // leaves only those near the threshold to the angle itself. Sweep the
+    // tilt from angles clearly above the threshold (about 3.1366) to clearly
+    // below it (about 3.1296), across both of those borders.
+    for (int step = 0; step <= 70; ++step) {
+        const float tilt = 0.005F + static_cast<float>(step) * 1e-4F;
+        test::Structure s;
+        const auto n = s.node(0, 0, 0);
+        s.tube(OnNode(s.node(-1, 0, 0)), OnNode(n));
+        s.tube(OnNode(n), OnNode(s.node(1, tilt, 0)));
+        const double angle = AngleBetween(TubeDirection(s.doc, 0, 2), TubeDirection(s.doc, 1, 1));
+        TrackDocument reported = s.doc;
+        std::vector<MergeEvent> report;
+        OptimizeSupports(s.doc);
+        OptimizeSupports(reported, &report);
+        EXPECT_EQ(s.tubes().size() == 1, angle > MergeAngleThreshold) << "tilt " << tilt;
+        EXPECT_EQ(reported.tube.tubes.size(), s.tubes().size()) << "tilt " << tilt;
+        EXPECT_EQ(report.size(), 2 - s.tubes().size()) << "tilt " << tilt;
+    }
 }
 
 TEST(MergeCollinearTubes, RemovedTubesTakePartInNoFurtherPair) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "optimizer/node_tube_index.h"
+#include "optimizer/optimizer_run.h"
 #include "tests/support/structure.h"
 
 namespace vk {

@@ -41,7 +41,9 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
             s.filler();
         }
         OptimizerRun run;
-        run.tubeRemoved = c.removed;
+        for (const std::uint8_t removed : c.removed) {
+            run.tubes.push_back(RunTube{{}, removed != 0 ? TubeState::kRemoved : TubeState::kMergeable});
+        }
         CompactTubeList(s.doc, run);
         EXPECT_EQ(Labels(s.doc), c.kept);
     }

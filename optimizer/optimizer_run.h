@@ -15,7 +15,9 @@ namespace vk {
 
 // The free node that `end` sits on, or −1 when it is not an existing free node.
 inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
-    if (end.kind == 2 && end.index >= 0 && static_cast<std::size_t>(end.index) < freeNodeCount) {
+    // A negative index turns into a huge unsigned one, so one comparison
+    // checks both bounds.
+    if (end.kind == 2 && static_cast<std::uint32_t>(end.index) < freeNodeCount) {
         return end.index;
     }
     return -1;
@@ -51,17 +53,14 @@ public:
         return {entries_.data() + begin_[n], begin_[n + 1] - begin_[n]};
     }
 
-    // Replaces, in node `node`'s list, every entry of tube `tube` by `entry`.
-    void rewrite(std::int32_t node, std::int32_t tube, NodeTubeEntry entry) {
-        for (NodeTubeEntry& listed : entries(node)) {
-            if (listed.tube == tube) {
-                listed = entry;
-            }
-        }
-    }
-
 private:
     friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
+    friend void StartOptimizerRun(const TrackDocument& doc, struct OptimizerRun& run);
+
+    // The counting sort behind both; calls onTube(t, node1, node2) for every
+    // tube t, with the free nodes of its ends (−1 for none), in tube order.
+    template <class OnTube>
+    void build(const TrackDocument& doc, OnTube onTube);
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
@@ -71,9 +70,27 @@ private:
     List<NodeTubeEntry> entries_;
 };
 
+// Where a tube stands in a run.
+enum class TubeState : std::uint8_t {
+    kFixed,      // not listed at a free node, or an end names no node: never merges
+    kMergeable,  // may still take part in a merge, with a real direction
+    kRemoved,    // merged away: dropped from the list at the end of the run
+};
+
+// What a run keeps of a tube besides its record, together so that one load
+// brings what the pair test reads. For a million tubes this is 16 MB, in the
+// document's kind of list, so that it is cheap to fill for the first time.
+struct RunTube {
+    // The vector from the tube's end 1 node to its end 2 node, as TubeDirection
+    // from end 1 gives it: worked out when the run starts and again only when a
+    // merge moves one of the tube's ends. Meaningless unless kMergeable.
+    Vec3 direction;
+    TubeState state = TubeState::kFixed;
+};
+
 struct OptimizerRun {
     NodeTubeIndex index;
-    std::vector<std::uint8_t> tubeRemoved;  // one flag per tube at the start of the run
+    List<RunTube> tubes;  // one per tube at the start of the run
     std::vector<MergeEvent>* report = nullptr;
 };
 
@@ -84,7 +101,8 @@ struct OptimizerRun {
 // be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-// Sets up a run on doc's tubes: the filled index and no tube removed.
+// Sets up a run on doc's tubes: the filled index and run.tubes, in which no
+// tube is removed yet.
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
 
 }  // namespace vk
