@@ -1,7 +1,9 @@
 #include "app/main_window_logic.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "dialogs/file_dialog.h"
 #include "optimizer/optimization_report.h"
@@ -13,6 +15,15 @@ namespace {
 
 const std::string kTrackFilter = "Varkosia Tracks (*.vktrack)|*.vktrack";
 const std::string kTrackExtension = "vktrack";
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -32,6 +43,12 @@ void MainWindowLogic::btnLoad_Click() {
     }
     const TrackResult result = LoadTrackFile(doc_, trackFileName_);
     if (result) {
+        // Loaded, but a later save would drop parts of the file: the user
+        // hears of it now, not when the parts are gone.
+        if (const std::vector<std::string> notes = SkippedContentNotes(result); !notes.empty()) {
+            view_.ShowWarning({"The track was loaded, but these parts of the file will not be saved:", "Load Warning",
+                               JoinLines(notes)});
+        }
         EnterState(WindowState::Loaded);
         return;
     }
@@ -62,8 +79,14 @@ void MainWindowLogic::btnSave_Click() {
     // A failed save must not look like success; the file on disk is untouched
     // and the buttons stay as they are, so the user can try another place.
     const TrackResult result = SaveTrackFile(doc_, trackFileName_);
+    const std::string target = SavedTrackFileName(trackFileName_);
     if (!result) {
-        view_.ShowWarning({"Error Saving Track File!", "Save Error", result.error->message()});
+        view_.ShowWarning({"Error Saving Track File!", "Save Error", target + ": " + result.error->message()});
+        return;
+    }
+    // The track is in place; only making it safe from a power cut failed.
+    for (const std::string& warning : result.warnings) {
+        view_.ShowWarning({"The track was saved, with a warning.", "Save Warning", target + ": " + warning});
     }
 }
 

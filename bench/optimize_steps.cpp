@@ -22,17 +22,11 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 // The system's file calls, less the flush.
-class WithoutFlush final : public vk::FileOps {
+class WithoutFlush final : public vk::ForwardingFileOps {
 public:
-    int createNew(const std::string& path, unsigned mode) override { return system_.createNew(path, mode); }
-    long write(int fd, const std::uint8_t* data, std::size_t size) override { return system_.write(fd, data, size); }
+    WithoutFlush() : ForwardingFileOps(vk::SystemFileOps()) {}
     int flush(int /*fd*/) override { return 0; }
-    int close(int fd) override { return system_.close(fd); }
-    int rename(const std::string& from, const std::string& to) override { return system_.rename(from, to); }
-    int remove(const std::string& path) override { return system_.remove(path); }
-
-private:
-    vk::FileOps& system_ = vk::SystemFileOps();
+    int flushFolder(const std::string& /*file*/) override { return 0; }
 };
 
 int Fail(const vk::TrackResult& result) {

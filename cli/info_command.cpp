@@ -52,6 +52,29 @@ std::vector<TextLength> TextLengths(const TrackDocument& doc) {
     };
 }
 
+// What the load passed over: a save of this track would leave it out.
+void WriteNotSavedTable(const TrackResult& loaded, std::ostream& out) {
+    const std::vector<std::string> notes = SkippedContentNotes(loaded);
+    if (notes.empty()) {
+        return;
+    }
+    out << "\nNot saved\n";
+    for (const std::string& line : notes) {
+        out << "  " << line << '\n';
+    }
+}
+
+void WriteNotSavedJson(const TrackResult& loaded, std::ostream& out) {
+    out << "  \"skippedChunks\": [";
+    for (std::size_t i = 0; i < loaded.skippedChunks.size(); ++i) {
+        const SkippedChunk& chunk = loaded.skippedChunks[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"tag\": " << JsonString(chunk.tag)
+            << ", \"offset\": " << chunk.offset << ", \"length\": " << chunk.length << '}';
+    }
+    out << (loaded.skippedChunks.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"bytesAfterLastChunk\": " << loaded.bytesAfterLastChunk << ",\n";
+}
+
 void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize,
                 const TrackDocument& doc, const std::vector<ChunkVisit>& walk,
                 std::ostream& out) {
@@ -98,7 +121,7 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize,
 
 void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize,
                const TrackDocument& doc, const std::vector<ChunkVisit>& walk,
-               std::ostream& out) {
+               const TrackResult& loaded, std::ostream& out) {
     out << "{\n";
     out << "  \"file\": " << JsonString(name) << ",\n";
     out << "  \"fileSize\": ";
@@ -125,6 +148,7 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize,
         out << ", \"known\": " << (visit.known ? "true" : "false") << '}';
     }
     out << (walk.empty() ? "],\n" : "\n  ],\n");
+    WriteNotSavedJson(loaded, out);
 
     out << "  \"counts\": {";
     const std::vector<ListCount> counts = ListCounts(doc);
@@ -158,14 +182,16 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize,
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     TrackDocument doc;
     std::vector<ChunkVisit> walk;
-    if (!LoadTrackForCommand(doc, args.input, err, &walk)) {
+    TrackResult loaded;
+    if (!LoadTrackForCommand(doc, args.input, err, &walk, &loaded)) {
         return kExitTrackFailure;
     }
     const std::optional<std::uint64_t> fileSize = FileSizeOnDisk(args.input);
     if (args.json) {
-        WriteJson(args.input, fileSize, doc, walk, out);
+        WriteJson(args.input, fileSize, doc, walk, loaded, out);
     } else {
         WriteTable(args.input, fileSize, doc, walk, out);
+        WriteNotSavedTable(loaded, out);
     }
     return kExitSuccess;
 }

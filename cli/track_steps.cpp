@@ -22,12 +22,20 @@ void WriteFailure(std::ostream& err, const char* headline, const std::string& na
 }  // namespace
 
 bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
-                         std::vector<ChunkVisit>* walk) {
+                         std::vector<ChunkVisit>* walk, TrackResult* loaded) {
     const SlowStepNote note(err, "loading " + name);
-    const TrackResult result = LoadTrackFile(doc, name, walk);
+    TrackResult result = LoadTrackFile(doc, name, walk);
     if (!result) {
         WriteFailure(err, "Error Loading Track File!", name, result);
         return false;
+    }
+    if (loaded != nullptr) {
+        *loaded = std::move(result);
+        return true;
+    }
+    // Success all the same, but the user must not lose these unknowingly.
+    for (const std::string& line : SkippedContentNotes(result)) {
+        err << "note: " << line << '\n';
     }
     return true;
 }
@@ -39,6 +47,9 @@ bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
     if (!result) {
         WriteFailure(err, "Error Saving Track File!", target, result);
         return false;
+    }
+    for (const std::string& warning : result.warnings) {
+        err << "warning: " << target << ": " << warning << '\n';
     }
     return true;
 }

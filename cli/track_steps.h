@@ -17,13 +17,16 @@
 namespace vk {
 
 // Loads `name` into `doc` exactly as the window does. On failure writes the
-// message to `err` and returns false.
+// message to `err` and returns false. What the load passed over and a save
+// would leave out goes to `err` as one "note: ..." line each, unless the
+// caller takes the result in `loaded` to show it itself.
 bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
-                         std::vector<ChunkVisit>* walk = nullptr);
+                         std::vector<ChunkVisit>* walk = nullptr, TrackResult* loaded = nullptr);
 
 // Saves `doc` as the window does; the file written is SavedTrackFileName(name).
 // On failure writes the message to `err` and returns false; the target file is
-// then as it was before.
+// then as it was before. A save that succeeded with a warning writes it to
+// `err` as "warning: NAME: ..." and returns true.
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err);
 
 // The size of a file on disk, or nothing when it cannot be read.

@@ -61,6 +61,13 @@ public:
         return p;
     }
 
+    // The n bytes that start `ahead` bytes from here, without moving; nullptr
+    // when they are not all inside the image.
+    [[nodiscard]] const std::uint8_t* peek(std::uint64_t ahead, std::uint64_t n) const {
+        if (ahead > remaining() || n > remaining() - ahead) return nullptr;
+        return cur_ + ahead;
+    }
+
     // Passes over n bytes without looking at them; fails like a read when they
     // are not all inside the image.
     void skip(std::uint64_t n) {

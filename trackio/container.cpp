@@ -2,6 +2,7 @@
 // load and the build of whole images in memory.
 #include "trackio/container.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdio>
@@ -67,6 +68,24 @@ std::string Quoted(std::string_view bytes) {
     return out + "\"";
 }
 
+std::string WrongMagicDetail(const std::string& magic) {
+    return "not a track file: it starts with " + Quoted(magic) + ", not " + Quoted(kMagic);
+}
+
+// "54 C4 43 4B": bytes that are no tag may not be printable at all.
+std::string HexBytes(const std::uint8_t* bytes, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
+        out += hex;
+    }
+    return out;
+}
+
+// The tag as the file holds it, lower case included, for reports.
+std::string TagAsRead(const std::uint8_t* bytes) { return {reinterpret_cast<const char*>(bytes), 4}; }
+
 // Fixed child counts of the saved tree.
 void SetSavedChildCounts(TrackDocument& doc) {
     doc.topLevelCount = doc.tera.terrain.present ? 4 : 3;
@@ -112,6 +131,24 @@ void WriteFileHeader(Writer& w, const TrackDocument& doc) {
     WriteInt32(w, doc.topLevelCount);
 }
 
+bool IsChunkTag(const std::uint8_t* bytes) {
+    if (bytes == nullptr) return false;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t c = bytes[i];
+        const bool tagByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
+        if (!tagByte) return false;
+    }
+    return true;
+}
+
+TrackResult CheckTrackFileStart(std::span<const std::uint8_t> first) {
+    if (first.size() < 4) return {};
+    Reader r(first);
+    const std::string magic = ReadTag(r);
+    if (magic == kMagic) return {};
+    return {TrackError{TrackErrorCode::WrongMagic, std::string(kMagic), -1, 0, WrongMagicDetail(magic)}};
+}
+
 std::int32_t SkipChunk(Reader& r) {
     const std::uint64_t sizeAt = r.position();
     const std::int32_t n = ReadInt32(r);
@@ -121,25 +158,39 @@ std::int32_t SkipChunk(Reader& r) {
                "unknown chunk with the negative size " + GroupThousands(n) + " cannot be skipped");
         return n;
     }
-    // n + 4 past the end of the size field: that fits sizes that leave out
-    // the chunk's own child count. For a size that counts it, as our saves
-    // do, the skip lands 4 bytes past the chunk; only a later read can fail.
-    r.jump(static_cast<std::uint64_t>(n) + 4);
+    // n + 4 past the end of the size field fits sizes that leave out the
+    // chunk's own child count. A size that counts it, as our saves write
+    // them, ends the chunk at n, and a skip of n + 4 would land inside the
+    // next chunk; so n is taken when a tag stands there and none at n + 4.
+    // Where neither holds a tag, the walk goes on at n + 4 and fails there.
+    const auto distance = static_cast<std::uint64_t>(n);
+    const bool tagAtWrittenEnd = IsChunkTag(r.peek(distance, 4));
+    const bool tagAfterIt = IsChunkTag(r.peek(distance + 4, 4));
+    r.jump(tagAtWrittenEnd && !tagAfterIt ? distance : distance + 4);
     return n;
 }
 
 namespace {
 
+// Where a chunk should start, four bytes that are no tag end the load: the
+// walk has lost its way, and whatever it took from there would be garbage.
+bool ExpectChunkTag(Reader& r) {
+    const std::uint8_t* bytes = r.peek(0, 4);
+    if (bytes == nullptr || IsChunkTag(bytes)) return true;  // too short: the tag's read fails
+    r.fail(TrackErrorCode::NotAChunkTag, r.position(), "the bytes " + HexBytes(bytes, 4) + " are not a chunk tag");
+    return false;
+}
+
 TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
     ResetTrackDocument(doc);
+    TrackResult result;
     if (walk != nullptr) walk->clear();
     Reader r(image);
     r.setChunk(kMagic);
 
     const std::string magic = ReadTag(r);
     if (!r.failed() && magic != kMagic) {
-        r.fail(TrackErrorCode::WrongMagic, 0,
-               "not a track file: it starts with " + Quoted(magic) + ", not " + Quoted(kMagic));
+        r.fail(TrackErrorCode::WrongMagic, 0, WrongMagicDetail(magic));
     }
     if (!r.failed()) ReadFileHeader(r, doc);
 
@@ -150,6 +201,9 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
     while (stillToCome > 0 && !r.failed()) {
         const std::uint64_t at = r.position();
         r.setChunk("");
+        if (!ExpectChunkTag(r)) break;
+        const std::uint8_t* asRead = r.peek(0, 4);
+        const std::string tagAsRead = asRead != nullptr ? TagAsRead(asRead) : "";
         const std::string tag = ReadTag(r);
         if (r.failed()) break;
         const auto offset = static_cast<std::int64_t>(at);
@@ -164,10 +218,13 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
             const std::int32_t size = SkipChunk(r);
             if (r.failed()) break;
             if (walk != nullptr) walk->push_back({tag, offset, size, 0, false});
+            const std::uint64_t landed = std::min(r.position(), r.size());
+            result.skippedChunks.push_back({tagAsRead, offset, static_cast<std::int64_t>(landed - at)});
         }
         --stillToCome;
     }
-    // Bytes after the last counted chunk are ignored.
+    // Bytes after the last counted chunk are not read; the caller hears of them.
+    if (r.position() < r.size()) result.bytesAfterLastChunk = static_cast<std::int64_t>(r.size() - r.position());
 
     if (r.failed()) {
         ResetTrackDocument(doc);
@@ -179,7 +236,7 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
         }
         return {error};
     }
-    return {};
+    return result;
 }
 
 template <class Bytes>

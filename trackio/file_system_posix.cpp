@@ -1,17 +1,83 @@
 // The file system seam over POSIX calls: every system call that trackio makes
-// on Linux and other POSIX systems is in this file.
+// on Linux and other POSIX systems is in this file, the signal handling of a
+// save included.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "trackio/file_system.h"
 
 namespace vk {
 
 namespace {
+
+// The temporary file that an interruption must remove, and the handlers that
+// were in place before ours. Only async-signal-safe calls (unlink, sigaction,
+// raise) run in the handler; the name is copied into `pendingName` before the
+// handler can see it.
+constexpr std::array<int, 3> kInterruptions{SIGINT, SIGTERM, SIGHUP};
+std::vector<char> pendingName;
+volatile sig_atomic_t pendingArmed = 0;
+struct sigaction previous[3];
+bool installed[3] = {false, false, false};
+
+void RemovePendingAndEnd(int signal) {
+    if (pendingArmed != 0) ::unlink(pendingName.data());
+    // End as the interruption would have ended the process without us: with
+    // the handler that was in place before (usually the default, which gives
+    // the status 128 + the signal's number).
+    for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
+        if (kInterruptions[i] == signal) ::sigaction(signal, &previous[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+void WatchPending(const std::string& path) {
+    pendingArmed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.empty()) {
+        for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
+            if (installed[i]) ::sigaction(kInterruptions[i], &previous[i], nullptr);
+            installed[i] = false;
+        }
+        return;
+    }
+    pendingName.assign(path.begin(), path.end());
+    pendingName.push_back('\0');
+    for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
+        if (installed[i]) continue;
+        struct sigaction ours {};
+        ours.sa_handler = RemovePendingAndEnd;
+        sigemptyset(&ours.sa_mask);
+        for (const int other : kInterruptions) sigaddset(&ours.sa_mask, other);
+        if (::sigaction(kInterruptions[i], &ours, &previous[i]) != 0) continue;
+        // An interruption that the process ignores (nohup) stays ignored.
+        if (previous[i].sa_handler == SIG_IGN) {
+            ::sigaction(kInterruptions[i], &previous[i], nullptr);
+            continue;
+        }
+        installed[i] = true;
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingArmed = 1;
+}
+
+// `path` as a link's content names it: relative to the folder of the link.
+std::string BesideLink(const std::string& link, const std::string& content) {
+    if (!content.empty() && content.front() == '/') return content;
+    const std::size_t slash = link.rfind('/');
+    return slash == std::string::npos ? content : link.substr(0, slash + 1) + content;
+}
 
 class PosixOps final : public FileOps {
 public:
@@ -23,7 +89,62 @@ public:
     int close(int fd) override { return ::close(fd); }
     int rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
     int remove(const std::string& path) override { return ::unlink(path.c_str()); }
+
+    int resolveLinks(const std::string& path, std::string& resolved) override {
+        resolved = path;
+        // As many links as the system itself follows before it gives up.
+        for (int hop = 0; hop < 40; ++hop) {
+            struct stat info {};
+            if (::lstat(resolved.c_str(), &info) != 0) return errno == ENOENT ? 0 : -1;  // a new file
+            if (!S_ISLNK(info.st_mode)) return 0;
+            std::vector<char> content(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+            const ssize_t length = ::readlink(resolved.c_str(), content.data(), content.size());
+            if (length < 0) return -1;
+            resolved = BesideLink(resolved, std::string(content.data(), static_cast<std::size_t>(length)));
+        }
+        errno = ELOOP;
+        return -1;
+    }
+
+    int copyOwnerAndPermissions(const std::string& existing, int fd) override {
+        struct stat info {};
+        if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? 0 : -1;
+        // The owner first: a change of owner may clear the set-user-ID bits,
+        // which the mode then restores. Only root may give a file away; for
+        // anyone else the new file stays theirs.
+        if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return -1;
+        return ::fchmod(fd, info.st_mode & 07777);
+    }
+
+    int flushFolder(const std::string& file) override {
+        const std::size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        const int flushed = ::fsync(fd);
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return flushed;
+    }
+
+    void removeOnInterrupt(const std::string& path) override { WatchPending(path); }
 };
+
+TrackError NotRegular() { return TrackError{TrackErrorCode::CannotRead, "", -1, -1, "not a regular file"}; }
+
+// Reads into `to` until it is full or the file ends; the count read, or -1.
+long ReadFully(int fd, std::uint8_t* to, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, to + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(done);
+}
 
 }  // namespace
 
@@ -32,40 +153,50 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
+TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const StartCheck& checkStart) {
+    // A FIFO, a device or a socket could block the open or the read for
+    // ever: they are turned away before opening, and the open does not wait.
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int err = errno;
+    if (::stat(path.c_str(), &info) != 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
+    if (!S_ISREG(info.st_mode)) return {NotRegular()};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
+    const auto fail = [fd, &out](TrackError error) -> TrackResult {
         ::close(fd);
-        return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
-    }
+        out.resize(0);
+        return {std::move(error)};
+    };
+    if (::fstat(fd, &info) != 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
+    if (!S_ISREG(info.st_mode)) return fail(NotRegular());  // swapped since the first look
     const auto size = static_cast<std::size_t>(info.st_size);
+
+    // The first bytes on their own, so that a file of another kind is
+    // turned away before a buffer for all of it is taken.
+    std::array<std::uint8_t, 16> start{};
+    const std::size_t startLength = std::min(checkStart.length, std::min(size, start.size()));
+    const long gotStart = ReadFully(fd, start.data(), startLength);
+    if (gotStart < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
+    if (checkStart.check != nullptr) {
+        TrackResult checked = checkStart.check(std::span<const std::uint8_t>(start.data(), static_cast<std::size_t>(gotStart)));
+        if (!checked) return fail(*checked.error);
+    }
+
     try {
         out.resize(0);  // nothing to keep when the buffer has to grow
         out.resize(size);
     } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return {SystemError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM)};
+        return fail(SystemError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM));
     }
-    // One read fills the buffer; the loop only continues a read that the
-    // system cut short. A file that shrank meanwhile gives what it holds.
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, out.data() + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            out.resize(0);
-            return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    std::copy_n(start.data(), static_cast<std::size_t>(gotStart), out.data());
+    // One read fills the rest; a file that shrank meanwhile gives what it holds.
+    long done = static_cast<long>(gotStart);
+    if (static_cast<std::size_t>(gotStart) == startLength) {
+        const long got = ReadFully(fd, out.data() + gotStart, size - static_cast<std::size_t>(gotStart));
+        if (got < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
+        done += got;
     }
     ::close(fd);
-    out.resize(done);
+    out.resize(static_cast<std::size_t>(done));
     return {};
 }
 

@@ -19,6 +19,7 @@ std::string DefaultReason(TrackErrorCode code) {
         case TrackErrorCode::NegativeCount: return "a record count is negative";
         case TrackErrorCode::CountTooLarge: return "a record count is larger than the file";
         case TrackErrorCode::NegativeSkipSize: return "an unknown chunk has a negative size";
+        case TrackErrorCode::NotAChunkTag: return "no chunk tag where a chunk should start";
         case TrackErrorCode::SizeOverflow: return "the track is too large for a track file";
         case TrackErrorCode::InconsistentDocument: return "a list disagrees with its count";
         case TrackErrorCode::CannotWrite: return "the file could not be written";
@@ -64,6 +65,21 @@ std::string GroupThousands(std::int64_t n) {
     return {digits.rbegin(), digits.rend()};
 }
 
+std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
+    std::vector<std::string> notes;
+    for (const SkippedChunk& chunk : loaded.skippedChunks) {
+        notes.push_back("chunk \"" + Printable(chunk.tag) + "\" at offset " + GroupThousands(chunk.offset) + " (" +
+                        GroupThousands(chunk.length) + (chunk.length == 1 ? " byte" : " bytes") +
+                        ") is of an unknown kind and is not saved");
+    }
+    if (loaded.bytesAfterLastChunk > 0) {
+        const std::int64_t n = loaded.bytesAfterLastChunk;
+        notes.push_back(GroupThousands(n) + (n == 1 ? " byte after the last chunk is" : " bytes after the last chunk are") +
+                        " not saved");
+    }
+    return notes;
+}
+
 std::string TrackError::message() const {
     std::string where = Printable(chunk);
     const auto append = [&where](const std::string& part) {
@@ -71,7 +87,10 @@ std::string TrackError::message() const {
         where += part;
     };
     if (record >= 0) append("record " + GroupThousands(record));
-    if (offset >= 0) append("at offset " + GroupThousands(offset));
+    if (offset >= 0) {
+        append((code == TrackErrorCode::NotAChunkTag ? "no chunk starts at offset " : "at offset ") +
+               GroupThousands(offset));
+    }
     const std::string reason = detail.empty() ? DefaultReason(code) : detail;
     return where.empty() ? reason : where + ": " + reason;
 }

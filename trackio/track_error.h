@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vk {
 
@@ -18,6 +20,7 @@ enum class TrackErrorCode {
     NegativeCount,      // load: a record count or grid size below zero
     CountTooLarge,      // load: a count whose records cannot fit in the bytes left
     NegativeSkipSize,   // load: an unknown chunk with a negative size field
+    NotAChunkTag,       // load: where a chunk should start, the bytes are no tag
     SizeOverflow,       // save: a computed size passes the int32 range
     InconsistentDocument,  // save: a list disagrees with the count beside it
     CannotWrite,        // save: the file system refused a step of the save
@@ -36,13 +39,34 @@ struct TrackError {
     [[nodiscard]] std::string message() const;
 };
 
+// A chunk of unknown kind that a load passed over, so that a save leaves it out.
+struct SkippedChunk {
+    std::string tag;          // the four bytes as the file holds them
+    std::int64_t offset = 0;  // of the tag
+    std::int64_t length = 0;  // bytes passed over, from the tag on
+};
+
 // The outcome of a load or a save: success, or the reason it did not happen.
+// A success may still carry what the user must know: what a load read but a
+// save will not write, and warnings about a save that did happen.
 struct TrackResult {
+    TrackResult() = default;
+    TrackResult(TrackError failure) : error(std::move(failure)) {}  // NOLINT: a failure is a result
+
     std::optional<TrackError> error;
+    std::vector<SkippedChunk> skippedChunks;  // load: in file order
+    std::int64_t bytesAfterLastChunk = 0;     // load: bytes after the last counted chunk
+    std::vector<std::string> warnings;        // save: done, but not quite as it should
 
     [[nodiscard]] bool ok() const { return !error.has_value(); }
     explicit operator bool() const { return ok(); }
 };
+
+// One line for each part of a file that a load passed over and a save will
+// therefore not write, in file order, e.g.
+// `chunk "URCK" at offset 32 (21,911 bytes) is of an unknown kind and is not saved`
+// and `10 bytes after the last chunk are not saved`. Empty when nothing was.
+std::vector<std::string> SkippedContentNotes(const TrackResult& loaded);
 
 // The number with its thousands grouped by commas: 4812 -> "4,812".
 std::string GroupThousands(std::int64_t n);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "trackio/atomic_file.h"
+#include "trackio/container.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -43,7 +44,8 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
     LargeBuffer fileImage;
-    if (TrackResult read = ReadWholeFile(name, fileImage); !read) return read;
+    // A file of another kind is turned away on its first bytes, unread.
+    if (TrackResult read = ReadWholeFile(name, fileImage, {4, CheckTrackFileStart}); !read) return read;
     return LoadTrackImage(doc, fileImage.span(), walk);
 }
 

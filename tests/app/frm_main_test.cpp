@@ -350,6 +350,31 @@ TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
     ExpectButtons(false, false);
 }
 
+TEST_F(WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
+    QFile file(QString::fromStdString(Path("big.vktrack")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[32] = 'U';  // "TRCK" -> "URCK"
+    bytes.append(10, '\0');
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+    file.close();
+
+    Load(Path("big.vktrack"));
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Warning"));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("will not be saved"))) << boxes_[0].text.toStdString();
+    const QStringList lines = boxes_[0].informativeText.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("chunk \"URCK\" at offset 32 ("))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("10 bytes after the last chunk are not saved"));
+    EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
+    ExpectButtons(true, false);
+}
+
 TEST_F(WindowTest, SavedTrackHoldsTheOptimizedTubes) {
     Load(Path("big.vktrack"));
     Click("btnMod");
@@ -374,7 +399,9 @@ TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
     TrackDocument probe = doc_;
     const TrackResult reason = SaveTrackFile(probe, Path("no-such-folder/out.vktrack"));
     ASSERT_FALSE(reason);
-    EXPECT_EQ(boxes_[0].informativeText, QString::fromStdString(reason.error->message()));
+    EXPECT_EQ(boxes_[0].informativeText,
+              QString::fromStdString(Path("no-such-folder/out.vktrack") + ": " + reason.error->message()))
+        << "the box names the file";
     ExpectButtons(true, true);
 }
 

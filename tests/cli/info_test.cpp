@@ -86,28 +86,39 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
               std::string::npos);
 }
 
-TEST_F(InfoTest, UnknownChunkIsListedAsSkippedWithItsOddTagEscaped) {
+TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     GeneratorOptions options;
     options.columns = 2;
     std::string bytes = ReadFileBytes(SaveGenerated("plain.vktrack", options));
-    // One more top-level chunk: a tag of awkward bytes, size 0, and the four
-    // bytes that the skip passes over after the size field.
+    // One more top-level chunk: a tag of lower case, a digit and a space,
+    // size 0, and the four bytes that the skip passes over after the size
+    // field; then 3 bytes that no count reaches.
     ASSERT_GE(bytes.size(), 32U);
     ASSERT_EQ(bytes.substr(28, 4), std::string("\0\0\0\3", 4));
     bytes[31] = '\4';
-    bytes += std::string("\"\\\x01\xE9", 4) + std::string(8, '\0');
+    const auto offset = static_cast<std::int64_t>(bytes.size());
+    bytes += std::string("x1 z", 4) + std::string(8, '\0') + "end";
     WriteFileBytes(Path("odd.vktrack"), bytes);
 
     const RunResult table = Run({"info", Path("odd.vktrack")});
     EXPECT_EQ(table.exitCode, 0) << table.err;
-    EXPECT_NE(table.out.find("\n  \"\\x5c\\x01\\x"), std::string::npos) << table.out;
+    EXPECT_EQ(WithoutSlowStepNotes(table.err), "") << "info shows the notes in its report";
+    EXPECT_NE(table.out.find("\n  X1 Z"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("-  skipped\n"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\nNot saved\n  chunk \"x1 z\" at offset " + GroupThousands(offset) +
+                             " (12 bytes) is of an unknown kind and is not saved\n"
+                             "  3 bytes after the last chunk are not saved\n"),
+              std::string::npos)
+        << table.out;
 
     const RunResult json = Run({"info", Path("odd.vktrack"), "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(IsValidJson(json.out)) << json.out;
-    EXPECT_NE(json.out.find(R"({"tag": "\"\\\u0001)"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"("storedSize": 0, "childCount": null, "known": false})"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"skippedChunks\": [\n    {\"tag\": \"x1 z\", \"offset\": " + std::to_string(offset) +
+                            ", \"length\": 12}\n  ],\n  \"bytesAfterLastChunk\": 3,"),
               std::string::npos)
         << json.out;
 }

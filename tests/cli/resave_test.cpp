@@ -2,6 +2,12 @@
 // shares), run as the real binary.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -100,6 +106,57 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
             << "left behind: " << name;
     }
 }
+
+TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
+    const std::string input = SaveGenerated("in.vktrack");
+    const std::string trackTree = GroupThousands(std::int64_t{Load(input).trck.frame.ChunkSize} + 8);
+    std::string bytes = ReadFileBytes(input);
+    bytes[32] = 'U';  // "TRCK" -> "URCK": the whole track tree becomes unknown
+    WriteFileBytes(Path("damaged.vktrack"), bytes + std::string(10, '\0'));
+
+    for (const char* command : {"resave", "optimize"}) {
+        const RunResult run = Run({command, Path("damaged.vktrack"), "-o", Path("out.vktrack")});
+        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+        EXPECT_EQ(run.err, "note: chunk \"URCK\" at offset 32 (" + trackTree +
+                               " bytes) is of an unknown kind and is not saved\n"
+                               "note: 10 bytes after the last chunk are not saved\n")
+            << command;
+    }
+}
+
+// FIFOs, /dev/full and the shell's redirections are POSIX's; the loader's
+// test of a folder covers Windows.
+#ifndef _WIN32
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+TEST_F(ResaveTest, AnInputThatIsNoRegularFileFailsAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);  // no writer: opening it would wait
+    const RunResult run = Run({"resave", Path("pipe.vktrack"), "-o", Path("out.vktrack")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error Loading Track File!\n" + Path("pipe.vktrack") + ": not a regular file\n");
+}
+
+TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string input = SaveGenerated("in.vktrack");
+    std::string command = ShellQuote(STRUTWISE_BINARY);
+    command += " info ";
+    command += ShellQuote(input);
+    command += " --json >/dev/full 2>";
+    command += ShellQuote(Path("stderr.txt"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WithoutSlowStepNotes(ReadFileBytes(Path("stderr.txt"))),
+              "strutwise: cannot write the output: No space left on device\n");
+}
+#endif
 
 }  // namespace
 }  // namespace vk::testing

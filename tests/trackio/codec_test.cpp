@@ -98,7 +98,7 @@ TEST(Codec, ReadPastTheEndFailsOnceAndForAll) {
     EXPECT_EQ(e.chunk, "TUBE");
     EXPECT_EQ(e.record, 12);
     EXPECT_EQ(e.offset, 4);
-    EXPECT_EQ(e.message(), "TUBE record 12 at offset 4: needs 4 bytes, the file ends at 6");
+    EXPECT_EQ(e.message(), "TUBE record 12 at offset 4: needs 4 bytes, only 2 are left");
 }
 
 TEST(Codec, HugeTextLengthFailsWithoutReading) {

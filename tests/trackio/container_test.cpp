@@ -3,6 +3,7 @@
 // trips, and the documents that a save refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -124,6 +125,112 @@ TEST(Container, UnknownChunksArePassedOverBySizePlusFour) {
         EXPECT_EQ(walk[10].offset, static_cast<std::int64_t>(at));
         EXPECT_EQ(walk[10].storedSize, 10);
     }
+}
+
+// The walk's two rules for where a chunk starts: every tag it reads must be a
+// chunk tag, and the skip over an unknown chunk goes n + 4 past its size field
+// unless only n holds a tag (the end of a chunk sized as our saves size them).
+TEST(Container, ADamagedTagIsSkippedWithANoteOrFailsWithItsOffset) {
+    const test::File fixture = test::FixtureFile();
+    for (const char* tag : {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC", "FREN", "TUBE", "CATW", "SCEN",
+                            "SCOB", "TERA", "ENVC"}) {
+        Image input = fixture.bytes;
+        const std::size_t at = fixture.marks.at(tag);
+        input[at] = 'U';  // "TRCK" -> "URCK": a tag that no reader knows
+        TrackDocument doc;
+        const TrackResult result = LoadTrackImage(doc, input);
+        // A chunk with children stands for its whole tree: the skip passes
+        // over all of it, so the counts of those children never reach the
+        // counter and the walk stays in step.
+        ASSERT_TRUE(result) << tag << ": " << result.error->message();
+        ASSERT_EQ(result.skippedChunks.size(), 1U) << tag;
+        const SkippedChunk& skipped = result.skippedChunks[0];
+        std::string damaged = tag;
+        damaged[0] = 'U';
+        EXPECT_EQ(skipped.tag, damaged) << tag;
+        EXPECT_EQ(skipped.offset, static_cast<std::int64_t>(at)) << tag;
+        EXPECT_EQ(skipped.length, GetInt32(fixture.bytes, at + 4) + 8) << tag << ": the whole chunk and its tree";
+        EXPECT_EQ(result.bytesAfterLastChunk, 0) << tag;
+    }
+}
+
+TEST(Container, WhereAChunkShouldStartOnlyATagWill) {
+    const test::File fixture = test::FixtureFile();
+    const std::size_t scen = fixture.marks.at("SCEN");
+    struct Case {
+        const char* what;
+        std::size_t tagAt;
+        std::size_t byte;      // changed, within the tag
+        std::uint8_t value;
+        const char* message;   // of the failed load
+    };
+    const std::vector<Case> cases = {
+        {"a byte above 127", 32, 0, 0xC4, "no chunk starts at offset 32: the bytes C4 52 43 4B are not a chunk tag"},
+        {"a punctuation mark", scen, 3, '-', nullptr},
+        {"a control byte", scen, 1, 0x00, nullptr},
+    };
+    for (const Case& c : cases) {
+        Image input = fixture.bytes;
+        const std::size_t tagAt = c.tagAt;
+        input[c.tagAt + c.byte] = c.value;
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = LoadTrackImage(doc, input);
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.error->code, TrackErrorCode::NotAChunkTag) << c.what;
+        EXPECT_EQ(result.error->offset, static_cast<std::int64_t>(tagAt)) << c.what;
+        if (c.message != nullptr) {
+            EXPECT_EQ(result.error->message(), c.message);
+        }
+        EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << c.what;
+    }
+}
+
+TEST(Container, AnUnknownChunkIsSkippedWhicheverWayItIsSized) {
+    const test::File fixture = test::FixtureFile();
+    const std::size_t scen = fixture.marks.at("SCEN");
+    Image bothTags = UnknownChunk("XTRA", 4, 8);  // "ABCD" at n, SCEN's tag at n + 4
+    std::copy_n("ABCD", 4, bothTags.begin() + 12);
+    struct Case {
+        const char* what;
+        Image unknown;
+        bool last;               // after ENVC instead of before SCEN
+        std::int64_t passedOver;
+    };
+    const std::vector<Case> cases = {
+        {"size without the child count", UnknownChunk("XTRA", 10, 14), false, 22},
+        {"size with the child count, as ours", UnknownChunk("XTRA", 10, 10), false, 18},
+        {"tags at n and n + 4: n + 4 wins", bothTags, false, 16},
+        {"last, size without the child count", UnknownChunk("xtra", 10, 14), true, 22},
+        {"last, size with the child count", UnknownChunk("xtra", 10, 10), true, 18},
+    };
+    for (const Case& c : cases) {
+        Image input = fixture.bytes;
+        const std::size_t at = c.last ? input.size() : scen;
+        input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), c.unknown.begin(), c.unknown.end());
+        PutInt32(input, 28, 5);
+        TrackDocument doc;
+        const TrackResult result = LoadTrackImage(doc, input);
+        ASSERT_TRUE(result) << c.what << ": " << result.error->message();
+        EXPECT_EQ(test::SavedImage(doc), fixture.bytes) << c.what;
+        ASSERT_EQ(result.skippedChunks.size(), 1U) << c.what;
+        EXPECT_EQ(result.skippedChunks[0].tag, c.last ? "xtra" : "XTRA") << c.what << ": as the file holds it";
+        EXPECT_EQ(result.skippedChunks[0].offset, static_cast<std::int64_t>(at)) << c.what;
+        EXPECT_EQ(result.skippedChunks[0].length, c.passedOver) << c.what;
+        EXPECT_EQ(result.bytesAfterLastChunk, 0) << c.what;
+    }
+}
+
+TEST(Container, BytesAfterTheLastCountedChunkAreCounted) {
+    const test::File fixture = test::FixtureFile();
+    Image input = fixture.bytes;
+    input.insert(input.end(), 10, 0x00);
+    TrackDocument doc;
+    const TrackResult result = LoadTrackImage(doc, input);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.bytesAfterLastChunk, 10);
+    EXPECT_TRUE(result.skippedChunks.empty());
+    EXPECT_EQ(SkippedContentNotes(result),
+              std::vector<std::string>{"10 bytes after the last chunk are not saved"});
 }
 
 TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {

@@ -3,8 +3,12 @@
 // that was there.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #endif
 #include <unistd.h>
 
@@ -152,27 +156,29 @@ TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
 
 // The system's operations, one of which fails with EIO when its turn comes.
 // Writes are cut into pieces of 1,000 bytes, so a save makes several.
-class FailingOps : public FileOps {
+class FailingOps : public ForwardingFileOps {
 public:
-    explicit FailingOps(int failAt) : failAt_(failAt) {}
+    explicit FailingOps(int failAt) : ForwardingFileOps(SystemFileOps()), failAt_(failAt) {}
 
     int createNew(const std::string& path, unsigned mode) override {
         if (fails()) return -1;
-        return SystemFileOps().createNew(path, mode);
+        return ForwardingFileOps::createNew(path, mode);
+    }
+    int copyOwnerAndPermissions(const std::string& existing, int fd) override {
+        return fails() ? -1 : ForwardingFileOps::copyOwnerAndPermissions(existing, fd);
     }
     long write(int fd, const std::uint8_t* data, std::size_t size) override {
         if (fails()) return -1;
-        return SystemFileOps().write(fd, data, std::min<std::size_t>(size, 1000));
+        return ForwardingFileOps::write(fd, data, std::min<std::size_t>(size, 1000));
     }
-    int flush(int fd) override { return fails() ? -1 : SystemFileOps().flush(fd); }
+    int flush(int fd) override { return fails() ? -1 : ForwardingFileOps::flush(fd); }
     int close(int fd) override {
-        const int closed = SystemFileOps().close(fd);  // the descriptor is gone either way
+        const int closed = ForwardingFileOps::close(fd);  // the descriptor is gone either way
         return fails() ? -1 : closed;
     }
     int rename(const std::string& from, const std::string& to) override {
-        return fails() ? -1 : SystemFileOps().rename(from, to);
+        return fails() ? -1 : ForwardingFileOps::rename(from, to);
     }
-    int remove(const std::string& path) override { return SystemFileOps().remove(path); }
 
     [[nodiscard]] int steps() const { return step_; }
 
@@ -192,7 +198,7 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
 
     FailingOps counting(-1);
     ASSERT_TRUE(WriteFileAtomically(Path("count.vktrack"), image, counting));
-    const int steps = counting.steps();  // create, the writes, flush, close, rename
+    const int steps = counting.steps();  // create, permissions, the writes, flush, close, rename
     fs::remove(Path("count.vktrack"));
 
     const Image old{'o', 'l', 'd'};
@@ -206,6 +212,7 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
             EXPECT_EQ(result.error->code, TrackErrorCode::CannotWrite);
             const std::string why = result.error->message();
             const char* step = failAt == 0           ? "create"
+                               : failAt == 1         ? "permissions"
                                : failAt < steps - 3  ? "write"
                                : failAt == steps - 3 ? "flush"
                                : failAt == steps - 2 ? "close"
@@ -221,6 +228,172 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
             fs::remove(target);
         }
     }
+}
+
+// ---- What a save keeps ----------------------------------------------------------
+
+#ifndef _WIN32
+TEST_F(TrackFileTest, ReplacingAFileKeepsItsPermissions) {
+    const std::string target = Path("coaster.vktrack");
+    Write(target, Image{'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    TrackDocument doc;
+    ASSERT_TRUE(SaveTrackFile(doc, target));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+
+TEST_F(TrackFileTest, ReplacingAFileKeepsItsOwnerWhenRootSaves) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string target = Path("coaster.vktrack");
+    Write(target, Image{'o', 'l', 'd'});
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    TrackDocument doc;
+    ASSERT_TRUE(SaveTrackFile(doc, target));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 4322U);
+}
+#else
+// Windows has no permission bits: what a replace keeps there are the replaced
+// file's attributes, and a new file gets no special ones.
+TEST_F(TrackFileTest, ReplacingAFileKeepsItsAttributes) {
+    const std::wstring target = fs::path(Path("coaster.vktrack")).wstring();
+    Write(Path("coaster.vktrack"), Image{'o', 'l', 'd'});
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    TrackDocument doc = test::MakeRichDocument();
+    ASSERT_TRUE(SaveTrackFile(doc, Path("coaster.vktrack")));
+    EXPECT_EQ(Read(Path("coaster.vktrack")), test::SavedImage(test::MakeRichDocument()));
+    EXPECT_NE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+
+    ASSERT_TRUE(SaveTrackFile(doc, Path("new")));
+    const DWORD fresh = ::GetFileAttributesW(fs::path(Path("new.vktrack")).wstring().c_str());
+    EXPECT_EQ(fresh & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM), 0U);
+}
+
+TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
+    fs::create_directories(Path("folder.vktrack"));
+    TrackDocument doc;
+    const TrackResult result = LoadTrackFile(doc, Path("folder.vktrack"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead);
+    EXPECT_EQ(result.error->message(), "not a regular file");
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(TrackFileTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
+    // link.vktrack -> hop.vktrack -> tracks/real.vktrack, both links relative.
+    fs::create_directories(Path("tracks"));
+    Write(Path("tracks/real.vktrack"), Image{'o', 'l', 'd'});
+    fs::create_symlink("tracks/real.vktrack", Path("hop.vktrack"));
+    fs::create_symlink("hop.vktrack", Path("link.vktrack"));
+    TrackDocument doc = test::MakeRichDocument();
+    ASSERT_TRUE(SaveTrackFile(doc, Path("link.vktrack")));
+    EXPECT_TRUE(fs::is_symlink(Path("link.vktrack")));
+    EXPECT_TRUE(fs::is_symlink(Path("hop.vktrack")));
+    EXPECT_EQ(Read(Path("tracks/real.vktrack")), test::SavedImage(test::MakeRichDocument()));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"hop.vktrack", "link.vktrack", "tracks"}));
+    EXPECT_EQ(fs::directory_iterator(Path("tracks"))->path().filename(), "real.vktrack") << "no temporary file left";
+}
+#endif
+
+TEST_F(TrackFileTest, ANameAsLongAsTheFileSystemAllowsSaves) {
+    const std::string name = std::string(255 - 8, 'n') + ".vktrack";
+    TrackDocument doc;
+    ASSERT_TRUE(SaveTrackFile(doc, Path(name)));
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+}
+
+// Counts the flushes of the folder and fails them.
+class FolderFlushFails : public ForwardingFileOps {
+public:
+    FolderFlushFails() : ForwardingFileOps(SystemFileOps()) {}
+    int flushFolder(const std::string& file) override {
+        flushed.push_back(file);
+        errno = EIO;
+        return -1;
+    }
+    std::vector<std::string> flushed;
+};
+
+TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
+    const std::string target = Path("coaster.vktrack");
+    const Image image = test::SavedImage(test::MakeRichDocument());
+    FolderFlushFails ops;
+    const TrackResult result = WriteFileAtomically(target, image, ops);
+    ASSERT_TRUE(result) << "the file is in place";
+    EXPECT_EQ(ops.flushed, std::vector<std::string>{target});
+    ASSERT_EQ(result.warnings.size(), 1U);
+    EXPECT_NE(result.warnings[0].find(std::strerror(EIO)), std::string::npos) << result.warnings[0];
+    EXPECT_EQ(Read(target), image);
+}
+
+#ifndef _WIN32
+// Raises `signal` in the middle of writing, as a user's Ctrl-C or a kill would.
+class InterruptedWrite : public ForwardingFileOps {
+public:
+    explicit InterruptedWrite(int signal) : ForwardingFileOps(SystemFileOps()), signal_(signal) {}
+    long write(int fd, const std::uint8_t* data, std::size_t size) override {
+        const long written = ForwardingFileOps::write(fd, data, size / 2);
+        ::raise(signal_);
+        return written;
+    }
+
+private:
+    int signal_;
+};
+
+TEST_F(TrackFileTest, AnInterruptedSaveRemovesItsTemporaryFileAndEndsAsTheSignalWould) {
+    const std::string target = Path("coaster.vktrack");
+    const Image old{'o', 'l', 'd'};
+    const Image image = test::SavedImage(test::MakeRichDocument());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        Write(target, old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InterruptedWrite ops(signal);
+            WriteFileAtomically(target, image, ops);
+            ::_exit(0);  // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << signal << ": the shell shows " << 128 + signal;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Read(target), old) << signal;
+        EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << signal;
+    }
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("device.vktrack"));
+    for (const char* name : {"pipe.vktrack", "device.vktrack"}) {
+        TrackDocument doc;
+        // A FIFO with no writer would block, the device would never end.
+        const TrackResult result = LoadTrackFile(doc, Path(name));
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead) << name;
+        EXPECT_EQ(result.error->message(), "not a regular file") << name;
+    }
+}
+#endif
+
+TEST_F(TrackFileTest, AFileOfAnotherKindIsTurnedAwayOnItsFirstBytes) {
+    // 3 GB that would take a while to read and a buffer as large.
+    const std::string name = Path("huge.vktrack");
+    Write(name, Image{'P', 'K', 3, 4});
+    fs::resize_file(name, std::uintmax_t{3} << 30);
+    TrackDocument doc;
+    const TrackResult result = LoadTrackFile(doc, name);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::WrongMagic);
+    EXPECT_EQ(result.error->offset, 0);
 }
 
 }  // namespace
