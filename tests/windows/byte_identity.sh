@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # strutwise.exe under wine writes the same bytes and prints the same lines as
 # the Linux strutwise: generate, resave and optimize (one run and until
-# stable) of generated tracks, some with terrain, and of the sample tracks.
+# stable) of generated tracks, some with terrain, and of the sample tracks,
+# and the pictures that render and optimize --picture draw of them.
 # Usage: byte_identity.sh LINUX_STRUTWISE WINE_RUN STRUTWISE_EXE EXAMPLES_DIR SCRATCH_DIR
 # Exits 77 (skipped) when there is no Linux build to compare with.
 set -euo pipefail
@@ -41,7 +42,8 @@ for input in "${inputs[@]}"; do
   stem=${input%.vktrack}
   commands+=("resave $input -o $stem-resaved")
   commands+=("optimize $input -o $stem-optimized")
-  commands+=("optimize $input -o $stem-stable --until-stable --report")
+  commands+=("optimize $input -o $stem-stable --until-stable --report --picture $stem-changes.svg")
+  commands+=("render $input -o $stem-iso.svg --view iso")
 done
 
 batch=windows/run.bat
