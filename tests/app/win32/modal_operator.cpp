@@ -24,6 +24,18 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
+// The first window that `find` gives within `timeout`, or nullptr.
+HWND Await(std::chrono::seconds timeout, const std::function<HWND()>& find) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const HWND found = find()) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
 BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
@@ -33,23 +45,35 @@ BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
     return TRUE;
 }
 
+// Cancels every dialog of the process, also those that open while the
+// others close (a question asked by a dialog that is being confirmed).
+void CloseAllDialogs() {
+    for (int round = 0; round < 50; ++round) {
+        EnumWindows(CloseDialog, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 }  // namespace
 
 std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act,
                                     std::chrono::seconds timeout) {
     return std::async(std::launch::async, [title = std::move(title), act = std::move(act), timeout] {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
+        const auto appeared = Await(timeout, [&title] {
             Search search{&title, nullptr};
             EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
-            if (search.found != nullptr) {
-                act(search.found);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return search.found;
+        });
+        if (appeared == nullptr) {
+            CloseAllDialogs();
+            return false;
         }
-        EnumWindows(CloseDialog, 0);
-        return false;
+        act(appeared);
+        const bool closed = Await(timeout, [appeared] { return IsWindow(appeared) ? nullptr : appeared; }) != nullptr;
+        if (!closed) {
+            CloseAllDialogs();
+        }
+        return closed;
     });
 }
 

@@ -14,12 +14,12 @@
 namespace vk::test {
 
 // Once a visible top-level window of this process with the caption `title`
-// appears, runs `act` on it on a helper thread. The future gives true when
-// `act` ran. If the window does not appear in time, every dialog of the
-// process is closed so that the test's thread is not left hanging, and the
-// future gives false.
+// appears, runs `act` on it on a helper thread and waits for it to close.
+// The future gives true when it did. If the window does not appear in time,
+// or stays open, every dialog of the process is cancelled so that the test's
+// thread is not left hanging, and the future gives false.
 std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act,
-                                    std::chrono::seconds timeout = std::chrono::seconds(60));
+                                    std::chrono::seconds timeout = std::chrono::seconds(30));
 
 // Presses the dialog's button `id` as a click would, without waiting for the
 // dialog's thread (which may open a further modal window).

@@ -81,7 +81,7 @@ TEST_F(SystemDialogs, LoadOptimizeAndSaveANameWithUmlautAndCjk) {
     const std::string folder = folder_.Path("Bahnen \u00fc\u8ECC");
     std::filesystem::create_directories(test::TempFolder::FromUtf8(folder));
     const std::string track = folder + "\\Bahn-\u00fc-\u8ECC\u9053.vktrack";
-    test::WriteTrack(test::TrackWithTubes(247, 740), track);
+    ASSERT_NO_FATAL_FAILURE(test::WriteTrack(test::TrackWithTubes(247, 740), track));
 
     const FileDialogSeen open = ClickAndAnswerDialog(kBtnLoadId, L"Load Track...", test::Wide(track));
     EXPECT_EQ(open.fileName, L"");
