@@ -26,13 +26,23 @@ const std::string kBanner = "Varkosia - Strutwise      -coded by Tavrel";
 
 class Win32WindowTest : public testing::Test {
 protected:
-    Win32WindowTest() : window_(doc_, dialogs_, [this] { return separator_; }) {
-        window_.Show(SW_SHOWNORMAL);
-        test::WriteTrack(test::TrackWithTubes(247, 740), Path("big.vktrack"));  // 1,234 tubes
-        test::WriteTrack(test::TrackWithTubes(2, 0), Path("small.vktrack"));    // 4 tubes
+    Win32WindowTest() : window_(doc_, dialogs_, [this] { return separator_; }) { window_.Show(SW_SHOWNORMAL); }
+
+    // The tracks that every test reads, written once: each save is flushed to disk.
+    static void SetUpTestSuite() {
+        tracks_ = new test::TempFolder;
+        test::WriteTrack(test::TrackWithTubes(247, 740), tracks_->Path("big.vktrack"));  // 1,234 tubes
+        test::WriteTrack(test::TrackWithTubes(2, 0), tracks_->Path("small.vktrack"));    // 4 tubes
+    }
+    static void TearDownTestSuite() {
+        delete tracks_;
+        tracks_ = nullptr;
     }
 
-    [[nodiscard]] std::string Path(const std::string& name) const { return folder_.Path(name); }
+    // A shared track, or a file of this test's own.
+    [[nodiscard]] std::string Path(const std::string& name) const {
+        return name == "big.vktrack" || name == "small.vktrack" ? tracks_->Path(name) : folder_.Path(name);
+    }
     [[nodiscard]] HWND Hwnd() const { return static_cast<HWND>(window_.Handle()); }
     [[nodiscard]] HWND Control(int id) const { return GetDlgItem(Hwnd(), id); }
     [[nodiscard]] std::string Text() const { return test::Utf8(test::WindowText(Control(kText1Id))); }
@@ -75,6 +85,7 @@ protected:
         EXPECT_EQ(IsWindowEnabled(Control(kBtnSaveId)) != FALSE, save);
     }
 
+    static inline test::TempFolder* tracks_ = nullptr;
     test::TempFolder folder_;
     TrackDocument doc_;
     ScriptedDialogs dialogs_;
