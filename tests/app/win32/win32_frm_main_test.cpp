@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/form_design.h"
 #include "modal_operator.h"
 #include "scripted_dialogs.h"
 #include "temp_folder.h"
@@ -137,6 +139,31 @@ TEST_F(Win32WindowTest, StartsWithTheFormDesign) {
     EXPECT_EQ(textBoxStyle & ES_READONLY, 0);
 }
 
+// At 96 DPI by default; CTest runs it again with the screen at 144 DPI.
+TEST_F(Win32WindowTest, FollowsTheScreensDpi) {
+    const UINT dpi = GetDpiForWindow(Hwnd());
+    if (const char* expected = std::getenv("VK_TEST_DPI")) {
+        ASSERT_EQ(dpi, static_cast<UINT>(std::stoi(expected)));
+    }
+    const auto pixels = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    EXPECT_EQ(client.right, pixels(kClientWidthTwips));
+    EXPECT_EQ(client.bottom, pixels(kClientHeightTwips));
+    const int ids[] = {kBtnLoadId, kBtnModId, kBtnSaveId, kText1Id};
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlDesign& design = kControls[i];
+        SCOPED_TRACE(std::string(design.name));
+        RECT place{};
+        GetWindowRect(Control(ids[i]), &place);
+        MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(place.left, pixels(design.left));
+        EXPECT_EQ(place.top, pixels(design.top));
+        EXPECT_EQ(place.right - place.left, pixels(design.width));
+        EXPECT_EQ(place.bottom - place.top, pixels(design.height));
+    }
+}
+
 TEST_F(Win32WindowTest, MessageFontFitsEveryCaptionAndTwoLines) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(Control(kBtnModId), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
@@ -144,7 +171,7 @@ TEST_F(Win32WindowTest, MessageFontFitsEveryCaptionAndTwoLines) {
     GetObjectW(font, sizeof(used), &used);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, GetDpiForWindow(Hwnd()));
     EXPECT_EQ(std::wstring(used.lfFaceName), std::wstring(metrics.lfMessageFont.lfFaceName));
 
     const HDC dc = GetDC(Hwnd());
