@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/win32_wide_text.h"
+#include "trackio/wide_text.h"
 
 #undef GetOpenFileName
 #undef GetSaveFileName

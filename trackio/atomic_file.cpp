@@ -1,37 +1,16 @@
-// Whole-file reading and atomic replacing over POSIX calls.
+// The atomic replace of a file: the temporary name, the order of the steps
+// and the clean-up after a failed one. The system calls themselves are behind
+// FileOps, so this file is the same on every platform.
 #include "trackio/atomic_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <random>
 
 namespace vk {
 
 namespace {
-
-// The caller shows the file's name beside the reason; only the temporary
-// file, which the user never named, is named here.
-TrackError FileError(TrackErrorCode code, const std::string& what, int err) {
-    return TrackError{code, "", -1, -1, what + ": " + std::strerror(err)};
-}
-
-class SystemOps final : public FileOps {
-public:
-    int createNew(const std::string& path, unsigned mode) override {
-        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    }
-    long write(int fd, const std::uint8_t* data, std::size_t size) override { return ::write(fd, data, size); }
-    int flush(int fd) override { return ::fsync(fd); }
-    int close(int fd) override { return ::close(fd); }
-    int rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
-    int remove(const std::string& path) override { return ::unlink(path.c_str()); }
-};
 
 // A name beside `target` that no other save picks: the target's name, a dot,
 // six random letters and ".tmp".
@@ -46,46 +25,8 @@ std::string TemporaryName(const std::string& target) {
 
 }  // namespace
 
-FileOps& SystemFileOps() {
-    static SystemOps ops;
-    return ops;
-}
-
-TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {FileError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return {FileError(TrackErrorCode::CannotRead, "cannot read the file", err)};
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    try {
-        out.resize(0);  // nothing to keep when the buffer has to grow
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return {FileError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM)};
-    }
-    // One read fills the buffer; the loop only continues a read that the
-    // system cut short. A file that shrank meanwhile gives what it holds.
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, out.data() + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            out.resize(0);
-            return {FileError(TrackErrorCode::CannotRead, "cannot read the file", err)};
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    out.resize(done);
-    return {};
+TrackError SystemError(TrackErrorCode code, const std::string& what, int err) {
+    return TrackError{code, "", -1, -1, what + ": " + std::strerror(err)};
 }
 
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {
@@ -96,13 +37,13 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
         fd = ops.createNew(temporary, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return {FileError(TrackErrorCode::CannotWrite, "cannot create a temporary file beside it", errno)};
+    if (fd < 0) return {SystemError(TrackErrorCode::CannotWrite, "cannot create a temporary file beside it", errno)};
 
     // Removes what this save created; the target is never touched here.
     const auto giveUp = [&](const std::string& what, int err) -> TrackResult {
         if (fd >= 0) ops.close(fd);
         ops.remove(temporary);
-        return {FileError(TrackErrorCode::CannotWrite, what + " the temporary file \"" + temporary + "\"", err)};
+        return {SystemError(TrackErrorCode::CannotWrite, what + " the temporary file \"" + temporary + "\"", err)};
     };
 
     std::size_t written = 0;
@@ -122,7 +63,7 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
     if (ops.rename(temporary, target) != 0) {
         const int err = errno;
         ops.remove(temporary);
-        return {FileError(TrackErrorCode::CannotWrite, "cannot replace the file with the temporary one", err)};
+        return {SystemError(TrackErrorCode::CannotWrite, "cannot replace the file with the temporary one", err)};
     }
     return {};
 }

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "app/form_design.h"
-#include "dialogs/win32_wide_text.h"
+#include "trackio/wide_text.h"
 
 namespace vk {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_test_support.h"
+#include "trackio/utf8_path.h"
 
 namespace vk::testing {
 namespace {
@@ -29,6 +30,22 @@ TEST_F(ResaveTest, ResaveOfASavedTrackGivesTheSameBytesUnderTheExtendedName) {
     EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), original);
     const std::string size = std::to_string(original.size());
     EXPECT_EQ(run.out, "Saved " + Path("out.vktrack") + " (" + size + " bytes)\n");
+}
+
+// Names outside every single-byte code page reach the file system intact: on
+// Windows the arguments arrive in UTF-16 and names are kept in UTF-8 inside.
+TEST_F(ResaveTest, NamesWithAnyCharactersLoadAndSave) {
+    const std::string original = ReadFileBytes(SaveGenerated("plain.vktrack"));
+    const std::string folder = Path("");  // ends in the separator
+    const std::string input = folder + "Bahnh\u00f6fe \u6771\u4eac.vktrack";
+    const std::string output = folder + "Ausgabe \u00fc \u4eac";
+    WriteFileBytes(PathFromUtf8(input), original);
+
+    const RunResult run = Run({"resave", input, "-o", output});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved " + output + ".vktrack (" + std::to_string(original.size()) + " bytes)\n");
+    EXPECT_EQ(ReadFileBytes(PathFromUtf8(output + ".vktrack")), original);
 }
 
 TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {

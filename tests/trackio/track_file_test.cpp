@@ -3,7 +3,9 @@
 // that was there.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,6 +136,8 @@ TEST_F(TrackFileTest, SaveReplacesALongerFileWithExactlyTheNewBytes) {
     EXPECT_EQ(test::SavedImage(again), Read(target));
 }
 
+// Windows has no permission bits to give.
+#ifndef _WIN32
 TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
     const mode_t mask = ::umask(027);
     TrackDocument doc;
@@ -144,6 +148,7 @@ TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
     ASSERT_EQ(::stat(Path("new.vktrack").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666U & ~027U);
 }
+#endif
 
 // The system's operations, one of which fails with EIO when its turn comes.
 // Writes are cut into pieces of 1,000 bytes, so a save makes several.

@@ -3,7 +3,7 @@
 #include <array>
 #include <thread>
 
-#include "dialogs/win32_wide_text.h"
+#include "trackio/wide_text.h"
 
 namespace vk::test {
 namespace {

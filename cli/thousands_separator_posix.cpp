@@ -1,3 +1,4 @@
+// The thousands separator of the environment's numeric locale, from the C library.
 #include "cli/thousands_separator.h"
 
 #include <langinfo.h>
