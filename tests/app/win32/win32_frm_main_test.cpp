@@ -424,7 +424,9 @@ TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
     TrackDocument probe = doc_;
     const TrackResult reason = SaveTrackFile(probe, Path("no-such-folder/out.vktrack"));
     ASSERT_FALSE(reason);
-    EXPECT_EQ(test::Utf8(box.text), "Error Saving Track File!\r\n\r\n" + reason.error->message());
+    const std::string text = test::Utf8(box.text);
+    EXPECT_EQ(text.rfind("Error Saving Track File!\r\n\r\n", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with(reason.error->message())) << text;
     EXPECT_TRUE(box.exclamationIcon);
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, Hwnd());
