@@ -11,10 +11,11 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "generator/track_generator.h"
 #include "child_process.h"
+#include "generator/track_generator.h"
 #include "trackio/track_file.h"
 
 namespace vk::testing {
@@ -66,7 +67,10 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        std::error_code ignored;  // a child's output file that the system still holds may outlast the test
+        std::filesystem::remove_all(folder_, ignored);
+    }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "child_process.h"
 #include "trackio/wide_text.h"
@@ -70,8 +71,6 @@ std::wstring EnvironmentBlock(const ProcessEnvironment& environment) {
 
 HANDLE OutputFile(const std::filesystem::path& path) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    // Shared for deleting too: the file is removed once read, even while the
-    // system has not yet closed the ended child's copy of the handle.
     return ::CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          &inheritable,
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -83,7 +82,8 @@ std::string ReadAndRemove(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::filesystem::remove(path);
+    std::error_code ignored;  // a file still open goes with the test's folder
+    std::filesystem::remove(path, ignored);
     return bytes;
 }
 
@@ -91,8 +91,13 @@ std::string ReadAndRemove(const std::filesystem::path& path) {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessEnvironment& environment, const std::filesystem::path& scratch) {
-    const std::filesystem::path outFile = scratch / "process-stdout.txt";
-    const std::filesystem::path errFile = scratch / "process-stderr.txt";
+    // Fresh names for every run: the system may close an ended child's copy
+    // of the handles a moment after it reports the end (wine does), and a
+    // file deleted while still open keeps its name until then.
+    static int runs = 0;
+    const std::string stem = "process-" + std::to_string(++runs);
+    const std::filesystem::path outFile = scratch / (stem + "-stdout.txt");
+    const std::filesystem::path errFile = scratch / (stem + "-stderr.txt");
     const std::wstring application = WideFromUtf8(program);
     std::wstring commandLine = QuotedArgument(application);
     for (const std::string& argument : arguments) commandLine += L" " + QuotedArgument(WideFromUtf8(argument));

@@ -45,12 +45,12 @@ for input in "${inputs[@]}"; do
 done
 
 batch=windows/run.bat
-: >"$batch"
+printf '@echo off\r\n' >"$batch"
 n=0
 for command in "${commands[@]}"; do
   n=$((n + 1))
   (cd linux && "$linux" $command >"out$n.txt" 2>&1) || { echo "Linux strutwise failed: $command"; exit 1; }
-  printf '"%s" %s >out%d.txt 2>&1 || exit /b 1\r\n' "$(basename "$windows")" "$command" "$n" >>"$batch"
+  printf '"%s" %s >out%d.txt 2>&1\r\nif errorlevel 1 exit /b 1\r\n' "$(basename "$windows")" "$command" "$n" >>"$batch"
 done
 cp "$windows" windows/
 (cd windows && "$wine_run" cmd /c run.bat) || { echo "strutwise.exe failed; its output:"; cat windows/out*.txt; exit 1; }
