@@ -14,6 +14,7 @@
 #include "cli/generate_command.h"
 #include "cli/info_command.h"
 #include "cli/optimize_command.h"
+#include "cli/render_command.h"
 #include "cli/resave_command.h"
 
 namespace vk {
@@ -75,6 +76,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     optimizeCommand->add_flag("--until-stable", optimize.untilStable,
                               "Repeat whole runs until one removes nothing");
     optimizeCommand->add_flag("--report", optimize.report, "List every merge");
+    AddPictureOptions(*optimizeCommand, optimize.picture, optimize.pictureView);
     optimizeCommand->footer(
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
@@ -82,7 +84,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "many runs it took, counting the last run, which removed nothing (or left fewer\n"
         "than 3 tubes). --report writes one row per merge: run, free node, surviving\n"
         "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
-        "radians.\n\n" +
+        "radians. --picture draws the result of all runs together.\n\n" +
+        std::string(kHugePictureHelp) + "\n\n" +
         std::string(kExitCodes));
 
     GenerateArgs generate;
@@ -120,6 +123,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "The same options give the same bytes on every machine. About 1 kB per column.\n\n" +
         std::string(kExitCodes));
 
+    RenderArgs render;
+    CLI::App* renderCommand = AddRenderCommand(app, render);
+
     app.footer(std::string(kExitCodes) +
                "\nRun 'strutwise COMMAND --help' for the options of a command.");
 
@@ -139,6 +145,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (optimizeCommand->parsed()) {
             return RunOptimize(optimize, out, err, UserThousandsSeparator());
+        }
+        if (renderCommand->parsed()) {
+            return RunRender(render, out, err);
         }
         if (generateCommand->parsed()) {
             if (const auto size = ParseTerrainSize(terrainSize)) {

@@ -3,14 +3,17 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/render_command.h"
 #include "cli/track_steps.h"
 #include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
+#include "render/change_tracker.h"
 
 namespace vk {
 
@@ -57,6 +60,10 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
         return kExitTrackFailure;
     }
 
+    std::optional<ChangeTracker> changes;
+    if (!args.picture.empty()) {
+        changes.emplace(doc);
+    }
     std::int32_t runs = 0;
     if (OptimizerRunsOn(doc)) {
         out << OriginalCountLine(SupportCount(doc), thousandsSeparator) << '\n';
@@ -72,10 +79,15 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
             merges.clear();
             {
                 const SlowStepNote note(err, "optimizer run " + std::to_string(runs + 1));
-                OptimizeSupports(doc, args.report ? &merges : nullptr);
+                OptimizeSupports(doc, (args.report || changes) ? &merges : nullptr);
+            }
+            if (changes) {
+                changes->AddRun(merges);
             }
             ++runs;
-            WriteMerges(runs, merges, out);
+            if (args.report) {
+                WriteMerges(runs, merges, out);
+            }
             removedSome = doc.tube.tubes.size() < before;
         } while (args.untilStable && removedSome && OptimizerRunsOn(doc));
     }
@@ -88,6 +100,13 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);
+    if (changes) {
+        const Picture picture = RenderSupportPicture(
+            doc, {args.pictureView, PictureTitleName(args.input)}, &changes->changes());
+        if (!SavePictureForCommand(picture, args.picture, out, err)) {
+            return kExitTrackFailure;
+        }
+    }
     return kExitSuccess;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/projection.h"
+
 namespace vk {
 
 struct OptimizeArgs {
@@ -13,12 +15,15 @@ struct OptimizeArgs {
     std::string output;
     bool untilStable = false;  // repeat whole runs until one removes nothing
     bool report = false;       // list every merge
+    std::string picture;       // when not empty, an SVG picture of what changed goes here
+    View pictureView = View::Iso;
 };
 
 // Prints "Original Track had N Supports" (only when a run happens: a track with
 // fewer than 3 tubes is not optimized) and "Optimized Track has N Supports",
-// with `thousandsSeparator` between N's groups of three digits, then saves. Exit 0 when saved, 1 when the
-// load or the save failed (message on `err`).
+// with `thousandsSeparator` between N's groups of three digits, then saves, and
+// then writes the picture when one is asked for. Exit 0 when all was written,
+// 1 when the load, the save or the picture failed (message on `err`).
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
                 std::string_view thousandsSeparator);
 

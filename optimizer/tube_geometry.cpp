@@ -70,13 +70,16 @@ double AngleBetween(const Vec3& a, const Vec3& b) {
         return 0.0;
     }
     const double cosine = (ax * bx + ay * by + az * bz) / product;
-    if (cosine == 1.0) {
+    // Rounding can push the cosine of exactly opposite single-precision
+    // directions a hair past −1 (or of equal ones past 1); those are still a
+    // straight angle (or none), so a tube that runs on straight merges.
+    if (cosine >= 1.0) {
         return 0.0;
     }
-    if (cosine == -1.0) {
+    if (cosine <= -1.0) {
         return 4.0 * std::atan(1.0);
     }
-    // Written so that a cosine that is not a number also gives 0.
+    // Written so that a cosine that is not a number also gives 0, never a merge.
     if (!(cosine > -1.0 && cosine < 1.0)) {
         return 0.0;
     }

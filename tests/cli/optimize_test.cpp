@@ -108,9 +108,9 @@ TEST_F(OptimizeTest, UntilStableRepeatsRunsUntilOneRemovesNothing) {
     ASSERT_EQ(lines.size(), 4U) << run.out;
     int runs = 0;
     ASSERT_EQ(std::sscanf(lines[2].c_str(), "Stable after %d runs", &runs), 1) << lines[2];
-    // The generator numbers some free nodes against a column's direction, so
-    // a single run cannot collapse every column.
-    EXPECT_GE(runs, 3);
+    // One run collapses every straight column of the generated track; the
+    // second, which removed nothing, is counted too.
+    EXPECT_EQ(runs, 2);
 
     // The last run removed nothing, the one before it did.
     EXPECT_EQ(ReadFileBytes(Path("stable.vktrack")), OptimizedBytes(runs));

@@ -160,16 +160,30 @@ TEST(MergeCollinearTubes, LeavesPairsThatDoNotContinueEachOther) {
     EXPECT_EQ(s.tubes().size(), 2U);
 }
 
-TEST(MergeCollinearTubes, StraightJointsCanFailTheTestThroughRounding) {
-    // Exactly straight, but the cosine rounds just below −1 and the angle
-    // comes out as 0: no merge. Three times as long on one side, it merges.
-    for (const auto& [far, merges] : {std::pair{1.0F, false}, std::pair{3.0F, true}}) {
+TEST(MergeCollinearTubes, StraightJointsMergeWhenRoundingPushesTheCosinePastMinusOne) {
+    // Exactly straight joints off the axes. For the first two the cosine of
+    // the rounded directions comes out just below −1; they merge all the same.
+    const struct {
+        Vec3 near;
+        Vec3 far;
+    } joints[] = {
+        {{-1, -1, -1}, {1, 1, 1}},
+        {{-42, -35, -42}, {66, 55, 66}},
+        {{-1, -1, -1}, {3, 3, 3}},
+    };
+    for (const auto& joint : joints) {
         test::Structure s;
         const auto n = s.node(0, 0, 0);
-        s.tube(OnNode(s.node(-1, -1, -1)), OnNode(n));
-        s.tube(OnNode(n), OnNode(s.node(far, far, far)));
+        const auto near = s.node(joint.near.x, joint.near.y, joint.near.z);
+        const auto far = s.node(joint.far.x, joint.far.y, joint.far.z);
+        s.tube(OnNode(near), OnNode(n));
+        s.tube(OnNode(n), OnNode(far));
+        const TrackDocument before = s.doc;
         OptimizeSupports(s.doc);
-        EXPECT_EQ(s.tubes().size(), merges ? 1U : 2U) << far;
+        ASSERT_EQ(s.tubes().size(), 1U) << joint.far.x;
+        EXPECT_TRUE(test::SameEnd(s.tubes()[0].end1, OnNode(near)));
+        EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(far)));
+        EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
     }
 }
 

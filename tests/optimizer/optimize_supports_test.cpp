@@ -72,10 +72,10 @@ TEST(OptimizeSupports, ChangesNothingButTheTubeList) {
 }
 
 // A raking strut whose nodes are 1, 2 and 3 steps of (2, 1.25, 0) apart. The
-// joints are exactly straight, but with these lengths the rounded cosine at
-// the lower joint falls below −1 until the upper joint has merged; so the
-// second run, on the first run's result, finishes what the first could not.
-TEST(OptimizeSupports, RunsOnItsOwnResultUntilNothingMerges) {
+// joints are exactly straight; with these lengths the rounded cosine at the
+// lower joint falls just below −1, which still counts as straight, so one run
+// collapses the strut and further runs on its result find nothing.
+TEST(OptimizeSupports, CollapsesARakingStrutInOneRun) {
     test::Structure s;
     const auto f = s.foundation(0, 0, 0);
     const auto a = s.node(2, 1.25F, 0);
@@ -91,15 +91,17 @@ TEST(OptimizeSupports, RunsOnItsOwnResultUntilNothingMerges) {
         std::vector<MergeEvent> report;
         OptimizeSupports(s.doc, &report);
         mergesPerRun.push_back(report.size());
-        if (run == 1) {
-            // Numbers in a report are positions at the start of that run.
-            ASSERT_EQ(report.size(), 1U);
+        if (run == 0) {
+            ASSERT_EQ(report.size(), 2U);
             EXPECT_EQ(report[0].node, a);
             EXPECT_EQ(report[0].survivor, 0);
             EXPECT_EQ(report[0].absorbed, 1);
+            EXPECT_EQ(report[1].node, b);
+            EXPECT_EQ(report[1].survivor, 0);
+            EXPECT_EQ(report[1].absorbed, 2);
         }
     }
-    EXPECT_EQ(mergesPerRun, (std::vector<std::size_t>{1, 1, 0, 0}));
+    EXPECT_EQ(mergesPerRun, (std::vector<std::size_t>{2, 0, 0, 0}));
     ASSERT_EQ(s.tubes().size(), 1U);
     EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(c)));
     EXPECT_EQ(test::ShapeDifference(before, s.doc), "");

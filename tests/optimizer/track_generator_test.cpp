@@ -71,9 +71,10 @@ TEST(GenerateTrack, FillsEveryPartOfATrack) {
     }
 }
 
-// Several merges per column, all exactly straight; and some structures need
-// more than one run, so repeating runs until nothing merges matters.
-TEST(GenerateTrack, GivesTheOptimizerWorkOverSeveralRuns) {
+// Several merges per column, all exactly straight, many of them off the axes
+// where the rounded cosine falls past −1: one run collapses them all, and a
+// second finds nothing left.
+TEST(GenerateTrack, GivesTheOptimizerStraightJointsThatOneRunFinishes) {
     GeneratorOptions options;
     options.columns = 200;
     TrackDocument doc = GenerateTrack(options);
@@ -87,10 +88,9 @@ TEST(GenerateTrack, GivesTheOptimizerWorkOverSeveralRuns) {
         mergesPerRun.push_back(report.size());
     } while (!report.empty() && mergesPerRun.size() < 20);
 
-    ASSERT_GE(mergesPerRun.size(), 3U);  // at least two runs that merge, then a quiet one
-    EXPECT_EQ(mergesPerRun.back(), 0U);
+    ASSERT_EQ(mergesPerRun.size(), 2U);
     EXPECT_GE(mergesPerRun[0], 3U * 200U);
-    EXPECT_GT(mergesPerRun[1], 0U);
+    EXPECT_EQ(mergesPerRun[1], 0U);
     EXPECT_EQ(test::ShapeDifference(input, doc), "");
 }
 

@@ -61,15 +61,21 @@ struct AngleCase {
 TEST(AngleBetween, GivesTheDefinedResultsIncludingTheRoundingEdges) {
     const double pi = 4.0 * std::atan(1.0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const AngleCase cases[] = {
         {"exactly opposite", {1, 0, 0}, {-2, 0, 0}, pi},
         {"exactly along", {1, 0, 0}, {3, 0, 0}, 0.0},
         {"right angle", {1, 0, 0}, {0, 1, 0}, 2.0 * std::atan(1.0)},
         {"zero vector", {0, 0, 0}, {1, 1, 1}, 0.0},
         {"zero vector second", {1, 1, 1}, {0, 0, 0}, 0.0},
-        // √3·√3 rounds below 3: the cosine comes out just below −1, giving 0.
-        {"cosine pushed below -1", {1, 1, 1}, {-1, -1, -1}, 0.0},
+        // √3·√3 rounds below 3: the cosine comes out just below −1, still a straight angle.
+        {"cosine pushed below -1", {1, 1, 1}, {-1, -1, -1}, pi},
+        {"cosine pushed below -1, unequal lengths", {66, 55, 66}, {-42, -35, -42}, pi},
+        {"cosine pushed above 1", {1, 1, 1}, {1, 1, 1}, 0.0},
         {"not a number", {nan, 0, 0}, {1, 0, 0}, 0.0},
+        {"not a number second", {-1, 0, 0}, {0, nan, 0}, 0.0},
+        {"infinite against opposite", {inf, 0, 0}, {-1, 0, 0}, 0.0},
+        {"infinite both", {-inf, 0, 0}, {inf, 0, 0}, 0.0},
     };
     for (const AngleCase& c : cases) {
         EXPECT_EQ(AngleBetween(c.a, c.b), c.expected) << c.name;
