@@ -1,6 +1,6 @@
-// This file's own header comes first: it declares the project's OFN_* constants
-// and GetOpenFileName members, which <commdlg.h> would otherwise turn into
-// its macros.
+// The wide common dialogs filled from an OpenFileName. This file's own header
+// comes first: it declares the project's OFN_* constants and GetOpenFileName
+// members, which <commdlg.h> would otherwise turn into its macros.
 #include "dialogs/win32_common_dialog_service.h"
 
 #include <windows.h>
