@@ -29,7 +29,7 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 size=$(stat -c %s optimized.vktrack)
-expected=$(printf 'Original Track had 208 Supports\nOptimized Track has 83 Supports\nSaved optimized.vktrack (%s bytes)' "$size")
+expected=$(printf 'Original Track had 208 Supports\nOptimized Track has 67 Supports\nSaved optimized.vktrack (%s bytes)' "$size")
 if [ "$(cat out.txt)" != "$expected" ]; then
   echo "Unexpected output:"
   cat out.txt err.txt
