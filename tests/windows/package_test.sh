@@ -29,10 +29,8 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 size=$(stat -c %s optimized.vktrack)
-pattern="^Original Track had 208 Supports
-Optimized Track has [0-9]+ Supports
-Saved optimized.vktrack \($size bytes\)$"
-if ! [[ "$(cat out.txt)" =~ $pattern ]]; then
+expected=$(printf 'Original Track had 208 Supports\nOptimized Track has 67 Supports\nSaved optimized.vktrack (%s bytes)' "$size")
+if [ "$(cat out.txt)" != "$expected" ]; then
   echo "Unexpected output:"
   cat out.txt err.txt
   exit 1
