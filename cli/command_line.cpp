@@ -163,6 +163,9 @@ int RunChosen(const std::vector<Command>& commands, std::ostream& out, std::ostr
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Loads, checks, optimizes and writes Varkosia track files (.vktrack).", "strutwise"};
+    // "/tracks/a.vktrack" is a path on every system, never a Windows-style
+    // option; subcommands inherit this setting when they are added.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("strutwise ") + VK_STRUTWISE_VERSION);
     app.require_subcommand(1);
     std::vector<Command> commands;

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/exit_codes.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +18,12 @@ int main(int argc, char** argv) {
     // full disk, instead of ending the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    const int code = vk::RunCommandLine(argc, argv, std::cout, std::cerr);
+    vk::PrepareConsole();
+    const std::vector<std::string> arguments = vk::CommandLineArguments(argc, argv);
+    std::vector<const char*> pointers;
+    pointers.reserve(arguments.size());
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    const int code = vk::RunCommandLine(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     // std::cout writes through C's stdout, which holds the last of it; its
     // flush gives the reason when that fails.
     errno = 0;

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "trackio/utf8_path.h"
+
 namespace vk {
 
 namespace {
@@ -56,7 +58,7 @@ bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name) {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(name, ec);
+    const auto size = std::filesystem::file_size(PathFromUtf8(name), ec);
     if (ec) {
         return std::nullopt;
     }

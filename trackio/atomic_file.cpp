@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+#include "trackio/utf8_path.h"
+
 namespace vk {
 
 namespace {
@@ -25,10 +27,10 @@ std::string TemporaryName(const std::string& folder) {
     std::string name = ".strutwise-";
     for (int i = 0; i < 8; ++i) name += kLetters[pick(random)];
     name += ".tmp";
-    return (std::filesystem::path(folder) / name).string();
+    return Utf8FromPath(PathFromUtf8(folder) / name);
 }
 
-std::string FolderOf(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
+std::string FolderOf(const std::string& file) { return Utf8FromPath(PathFromUtf8(file).parent_path()); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "trackio/atomic_file.h"
 #include "trackio/container.h"
+#include "trackio/utf8_path.h"
 
 namespace vk {
 
@@ -35,7 +36,7 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) return NameError(TrackErrorCode::NoSuchFile, "no such file");
+    if (!std::filesystem::exists(PathFromUtf8(name), ec)) return NameError(TrackErrorCode::NoSuchFile, "no such file");
     if (!HasTrackExtension(name)) {
         return NameError(TrackErrorCode::WrongExtension, "the name does not end in \".vktrack\"");
     }

@@ -91,6 +91,19 @@ TEST_F(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
     EXPECT_EQ(version.out.rfind("strutwise ", 0), 0U) << version.out;
 }
 
+// A name that starts with "/" is a path on every system: on Windows the
+// parser would otherwise take "/o" for "-o" and "/no" for an unknown option.
+TEST_F(CommandLine, ArgumentsStartingWithASlashAreNames) {
+    for (const std::string name : {"/no/such/track.vktrack", "/o", "/output.vktrack"}) {
+        SCOPED_TRACE(name);
+        const RunResult run = RunInProcess({"info", name});
+        EXPECT_EQ(run.exitCode, 1) << "a load failure, not a usage error: " << run.err;
+        EXPECT_NE(run.err.find("Error Loading Track File!"), std::string::npos) << run.err;
+    }
+    const RunResult run = RunInProcess({"resave", "/in.vktrack", "/o", Path("out")});
+    EXPECT_EQ(run.exitCode, 2) << "\"/o\" is an extra name, not the output option";
+}
+
 TEST_F(CommandLine, ExitCodesAndStreamsOfTheRealProcess) {
     const RunResult usage = Run({"resave", Path("in.vktrack")});
     EXPECT_EQ(usage.exitCode, 2);

@@ -2,7 +2,10 @@
 // shares), run as the real binary.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
+#include "trackio/utf8_path.h"
 
 namespace vk::test {
 namespace {
@@ -33,6 +37,22 @@ TEST_F(ResaveTest, ResaveOfASavedTrackGivesTheSameBytesUnderTheExtendedName) {
     EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), original);
     const std::string size = std::to_string(original.size());
     EXPECT_EQ(run.out, "Saved " + Path("out.vktrack") + " (" + size + " bytes)\n");
+}
+
+// Names outside every single-byte code page reach the file system intact: on
+// Windows the arguments arrive in UTF-16 and names are kept in UTF-8 inside.
+TEST_F(ResaveTest, NamesWithAnyCharactersLoadAndSave) {
+    const std::string original = ReadFileBytes(SaveGenerated("plain.vktrack"));
+    const std::string folder = Path("");  // ends in the separator
+    const std::string input = folder + "Bahnh\u00f6fe \u6771\u4eac.vktrack";
+    const std::string output = folder + "Ausgabe \u00fc \u4eac";
+    WriteFileBytes(PathFromUtf8(input), original);
+
+    const RunResult run = Run({"resave", input, "-o", output});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Saved " + output + ".vktrack (" + std::to_string(original.size()) + " bytes)\n");
+    EXPECT_EQ(ReadFileBytes(PathFromUtf8(output + ".vktrack")), original);
 }
 
 TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {
@@ -105,6 +125,17 @@ TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
     }
 }
 
+// FIFOs, /dev/full and the shell's redirections are POSIX's; the loader's
+// test of a folder covers Windows.
+#ifndef _WIN32
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 TEST_F(ResaveTest, AnInputThatIsNoRegularFileFailsAtOnce) {
     ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);  // no writer: opening it would wait
     const RunResult run = Run({"resave", Path("pipe.vktrack"), "-o", Path("out.vktrack")});
@@ -126,6 +157,7 @@ TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(WithoutSlowStepNotes(ReadFileBytes(Path("stderr.txt"))),
               "strutwise: cannot write the output: No space left on device\n");
 }
+#endif
 
 }  // namespace
 }  // namespace vk::test

@@ -4,29 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "generator/track_generator.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {
 
-struct RunResult {
-    int exitCode = -1;  // -1 when the process did not exit normally (a crash)
-    std::string out;
-    std::string err;
-};
+using RunResult = ProcessResult;
 
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,14 +29,6 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
 }
 
 // A busy machine can make any step take over a second, and the command then
@@ -76,44 +62,28 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
-                  ("strutwise-cli-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                  ("strutwise-cli-" + std::to_string(CurrentProcessId()) + "-" + info->test_suite_name() +
                    "-" + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        std::error_code ignored;  // a child's output file that the system still holds may outlast the test
+        std::filesystem::remove_all(folder_, ignored);
+    }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
-    // Runs the binary with `args`; `environment` is prefixed as NAME=value
-    // assignments (e.g. "LC_ALL=C"). LANG and LC_* are cleared first so that
-    // the caller's environment cannot change the output.
+    // Runs the binary with `args`; `environment` is one NAME=value assignment
+    // or empty (e.g. "LC_ALL=C"). LANG and LC_* are cleared first so that the
+    // caller's environment cannot change the output.
     RunResult Run(const std::vector<std::string>& args, const std::string& environment = "") const {
-        const std::string outFile = Path("stdout.txt");
-        const std::string errFile = Path("stderr.txt");
-        // Built by appending: GCC 12 at -O3 warns falsely on `"literal" + string`.
-        std::string command = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_NUMERIC ";
-        command += environment;
-        command += ' ';
-        command += ShellQuote(STRUTWISE_BINARY);
-        for (const std::string& arg : args) {
-            command += ' ';
-            command += ShellQuote(arg);
+        ProcessEnvironment env{{"LANG", "LANGUAGE", "LC_ALL", "LC_NUMERIC"}, {}};
+        if (const auto equals = environment.find('='); equals != std::string::npos) {
+            env.set.emplace_back(environment.substr(0, equals), environment.substr(equals + 1));
         }
-        command += " >";
-        command += ShellQuote(outFile);
-        command += " 2>";
-        command += ShellQuote(errFile);
-        const int status = std::system(command.c_str());
-        RunResult result;
-        if (status != -1 && WIFEXITED(status)) {
-            result.exitCode = WEXITSTATUS(status);
-        }
-        result.out = ReadFileBytes(outFile);
-        result.err = WithoutSlowStepNotes(ReadFileBytes(errFile));
-        std::filesystem::remove(outFile);
-        std::filesystem::remove(errFile);
-        return result;
+        const ProcessResult run = RunProcess(STRUTWISE_BINARY, args, env, folder_);
+        return {run.exitCode, run.out, WithoutSlowStepNotes(run.err)};
     }
 
     // A generated track saved under `name` in the test folder; returns its path.

@@ -3,9 +3,13 @@
 // that was there.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +140,8 @@ TEST_F(TrackFileTest, SaveReplacesALongerFileWithExactlyTheNewBytes) {
     EXPECT_EQ(test::SavedImage(again), Read(target));
 }
 
+// Windows has no permission bits to give.
+#ifndef _WIN32
 TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
     const mode_t mask = ::umask(027);
     TrackDocument doc;
@@ -146,6 +152,7 @@ TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
     ASSERT_EQ(::stat(Path("new.vktrack").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666U & ~027U);
 }
+#endif
 
 // The system's operations, one of which fails with EIO when its turn comes.
 // Writes are cut into pieces of 1,000 bytes, so a save makes several.
@@ -225,6 +232,7 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
 
 // ---- What a save keeps ----------------------------------------------------------
 
+#ifndef _WIN32
 TEST_F(TrackFileTest, ReplacingAFileKeepsItsPermissions) {
     const std::string target = Path("coaster.vktrack");
     Write(target, Image{'o', 'l', 'd'});
@@ -248,7 +256,34 @@ TEST_F(TrackFileTest, ReplacingAFileKeepsItsOwnerWhenRootSaves) {
     EXPECT_EQ(info.st_uid, 4321U);
     EXPECT_EQ(info.st_gid, 4322U);
 }
+#else
+// Windows has no permission bits: what a replace keeps there are the replaced
+// file's attributes, and a new file gets no special ones.
+TEST_F(TrackFileTest, ReplacingAFileKeepsItsAttributes) {
+    const std::wstring target = fs::path(Path("coaster.vktrack")).wstring();
+    Write(Path("coaster.vktrack"), Image{'o', 'l', 'd'});
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    TrackDocument doc = test::MakeRichDocument();
+    ASSERT_TRUE(SaveTrackFile(doc, Path("coaster.vktrack")));
+    EXPECT_EQ(Read(Path("coaster.vktrack")), test::SavedImage(test::MakeRichDocument()));
+    EXPECT_NE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
 
+    ASSERT_TRUE(SaveTrackFile(doc, Path("new")));
+    const DWORD fresh = ::GetFileAttributesW(fs::path(Path("new.vktrack")).wstring().c_str());
+    EXPECT_EQ(fresh & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM), 0U);
+}
+
+TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
+    fs::create_directories(Path("folder.vktrack"));
+    TrackDocument doc;
+    const TrackResult result = LoadTrackFile(doc, Path("folder.vktrack"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead);
+    EXPECT_EQ(result.error->message(), "not a regular file");
+}
+#endif
+
+#ifndef _WIN32
 TEST_F(TrackFileTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     // link.vktrack -> hop.vktrack -> tracks/real.vktrack, both links relative.
     fs::create_directories(Path("tracks"));
@@ -263,6 +298,7 @@ TEST_F(TrackFileTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"hop.vktrack", "link.vktrack", "tracks"}));
     EXPECT_EQ(fs::directory_iterator(Path("tracks"))->path().filename(), "real.vktrack") << "no temporary file left";
 }
+#endif
 
 TEST_F(TrackFileTest, ANameAsLongAsTheFileSystemAllowsSaves) {
     const std::string name = std::string(255 - 8, 'n') + ".vktrack";
@@ -295,6 +331,7 @@ TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
     EXPECT_EQ(Read(target), image);
 }
 
+#ifndef _WIN32
 // Raises `signal` in the middle of writing, as a user's Ctrl-C or a kill would.
 class InterruptedWrite : public ForwardingFileOps {
 public:
@@ -330,7 +367,9 @@ TEST_F(TrackFileTest, AnInterruptedSaveRemovesItsTemporaryFileAndEndsAsTheSignal
         EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << signal;
     }
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
     ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", Path("device.vktrack"));
@@ -343,6 +382,7 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
         EXPECT_EQ(result.error->message(), "not a regular file") << name;
     }
 }
+#endif
 
 TEST_F(TrackFileTest, AFileOfAnotherKindIsTurnedAwayOnItsFirstBytes) {
     // 3 GB that would take a while to read and a buffer as large.

@@ -1,4 +1,4 @@
-// The user's locale's thousands separator, read through the C library.
+// The thousands separator of the environment's numeric locale, from the C library.
 #include "cli/thousands_separator.h"
 
 #include <langinfo.h>

@@ -1,0 +1,14 @@
+// vk-strutwise.exe: the VK-Strutwise window on Windows.
+#include "app/win32/win32_frm_main.h"
+#include "dialogs/win32_common_dialog_service.h"
+#include "trackio/document.h"
+
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+    vk::TrackDocument doc;
+    vk::Win32CommonDialogService dialogs;
+    vk::Win32FrmMain window(doc, dialogs);
+    window.Show(showCommand);
+    return window.RunMessageLoop();
+}

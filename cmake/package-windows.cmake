@@ -1,0 +1,20 @@
+# The Windows download: a zip with the two programs, a read-me for Windows
+# users and the sample tracks, named after the project's version.
+# `cpack --config <build>/CPackConfig.cmake` makes it (scripts/package-windows).
+foreach(program strutwise vk-strutwise)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION .)
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples FILES_MATCHING PATTERN "*.vktrack")
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME VK-Strutwise)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME VK-Strutwise-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)  # the symbols would double the download
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/dist)
+include(CPack)

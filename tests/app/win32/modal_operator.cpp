@@ -1,0 +1,133 @@
+#include "tests/app/win32/modal_operator.h"
+
+#include <array>
+#include <thread>
+
+#include "trackio/wide_text.h"
+
+namespace vk::test {
+namespace {
+
+struct Search {
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM lParam) {
+    auto& search = *reinterpret_cast<Search*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && WindowText(window) == *search.title) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first window that `find` gives within `timeout`, or nullptr.
+HWND Await(std::chrono::seconds timeout, const std::function<HWND()>& find) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const HWND found = find()) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && ClassName(window) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    }
+    return TRUE;
+}
+
+// Cancels every dialog of the process, also those that open while the
+// others close (a question asked by a dialog that is being confirmed).
+void CloseAllDialogs() {
+    for (int round = 0; round < 50; ++round) {
+        EnumWindows(CloseDialog, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+}  // namespace
+
+std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act,
+                                    std::chrono::seconds timeout) {
+    return std::async(std::launch::async, [title = std::move(title), act = std::move(act), timeout] {
+        const auto appeared = Await(timeout, [&title] {
+            Search search{&title, nullptr};
+            EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+            return search.found;
+        });
+        if (appeared == nullptr) {
+            CloseAllDialogs();
+            return false;
+        }
+        act(appeared);
+        const bool closed = Await(timeout, [appeared] { return IsWindow(appeared) ? nullptr : appeared; }) != nullptr;
+        if (!closed) {
+            CloseAllDialogs();
+        }
+        return closed;
+    });
+}
+
+void PressButton(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::wstring WindowText(HWND window) {
+    // WM_GETTEXT is answered by the window's thread, which is inside its modal loop.
+    std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    const auto length = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::wstring ClassName(HWND window) {
+    std::array<wchar_t, 256> name{};
+    const int length = GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    return {name.data(), static_cast<std::size_t>(length)};
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM lParam) {
+            reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+MessageBoxContent ReadMessageBox(HWND box) {
+    constexpr int kTextId = 0xFFFF;  // the message's static control in every message box
+    MessageBoxContent content;
+    content.caption = WindowText(box);
+    content.text = WindowText(GetDlgItem(box, kTextId));
+    content.owner = GetWindow(box, GW_OWNER);
+    const HICON exclamation = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_EXCLAMATION));
+    for (const HWND child : ChildWindows(box)) {
+        const auto style = GetWindowLongW(child, GWL_STYLE);
+        if (ClassName(child) == L"Button" && IsWindowVisible(child)) {
+            content.buttonIds.push_back(GetDlgCtrlID(child));
+        } else if (ClassName(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            content.exclamationIcon =
+                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
+        }
+    }
+    return content;
+}
+
+std::string Utf8(const std::wstring& text) { return Utf8FromWide(text); }
+std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
+
+}  // namespace vk::test

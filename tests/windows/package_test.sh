@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: made with CPack as scripts/package-windows
+# makes it, unpacked into an empty folder, and run there in a fresh wine
+# prefix that has never seen the build.
+# Usage: package_test.sh BUILD_DIR SCRATCH_DIR FILE...  (the files the zip must hold)
+set -euo pipefail
+build=$1 scratch=$2
+shift 2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/dist" >/dev/null
+zips=("$scratch"/dist/VK-Strutwise-*-win64.zip)
+[ -f "${zips[0]}" ] || { echo "CPack made no VK-Strutwise-<version>-win64.zip"; exit 1; }
+mkdir "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "${zips[0]}")
+folder=$(basename "${zips[0]}" .zip)
+cd "$scratch/unpacked/$folder"
+for file in "$@"; do
+  [ -f "$file" ] || { echo "The zip lacks $file"; exit 1; }
+done
+
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C
+status=0
+wine strutwise.exe optimize 'examples\small-park.vktrack' -o optimized >out.txt 2>err.txt || status=$?
+wineserver -k 2>/dev/null || true  # this fresh prefix's own server
+if [ "$status" -ne 0 ]; then
+  echo "strutwise.exe optimize exited with $status:"
+  cat out.txt err.txt
+  exit 1
+fi
+size=$(stat -c %s optimized.vktrack)
+expected=$(printf 'Original Track had 208 Supports\nOptimized Track has 67 Supports\nSaved optimized.vktrack (%s bytes)' "$size")
+if [ "$(cat out.txt)" != "$expected" ]; then
+  echo "Unexpected output:"
+  cat out.txt err.txt
+  exit 1
+fi
+echo "The zip works in a fresh prefix: $(cat out.txt | tr '\n' ' ')"
+rm -rf "$scratch"
