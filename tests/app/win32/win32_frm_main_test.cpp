@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,30 @@ TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, Hwnd());
     ExpectButtons(true, true);
+}
+
+TEST_F(Win32WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
+    std::string bytes;
+    {
+        std::ifstream file(test::TempFolder::FromUtf8(Path("big.vktrack")), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    bytes[32] = 'U';  // "TRCK" -> "URCK"
+    bytes.append(10, '\0');
+    std::ofstream(test::TempFolder::FromUtf8(Path("skipped.vktrack")), std::ios::binary) << bytes;
+
+    dialogs_.answer = ScriptedDialogs::Choose(Path("skipped.vktrack"));
+    const test::MessageBoxContent box = ClickAndCloseBox(kBtnLoadId, L"Load Warning");
+
+    const std::string text = test::Utf8(box.text);
+    EXPECT_NE(text.find("will not be saved"), std::string::npos) << text;
+    EXPECT_NE(text.find("chunk \"URCK\" at offset 32 ("), std::string::npos) << text;
+    EXPECT_NE(text.find("10 bytes after the last chunk are not saved"), std::string::npos) << text;
+    EXPECT_TRUE(box.exclamationIcon);
+    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+    EXPECT_EQ(box.owner, Hwnd());
+    EXPECT_EQ(window_.Logic().State(), WindowState::Loaded);
+    ExpectButtons(true, false);
 }
 
 }  // namespace
