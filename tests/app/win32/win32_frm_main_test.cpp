@@ -437,17 +437,17 @@ TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
 TEST_F(Win32WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
     std::string bytes;
     {
-        std::ifstream file(test::TempFolder::FromUtf8(Path("big.vktrack")), std::ios::binary);
+        std::ifstream file(TempFolder::FromUtf8(Path("big.vktrack")), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     bytes[32] = 'U';  // "TRCK" -> "URCK"
     bytes.append(10, '\0');
-    std::ofstream(test::TempFolder::FromUtf8(Path("skipped.vktrack")), std::ios::binary) << bytes;
+    std::ofstream(TempFolder::FromUtf8(Path("skipped.vktrack")), std::ios::binary) << bytes;
 
     dialogs_.answer = ScriptedDialogs::Choose(Path("skipped.vktrack"));
-    const test::MessageBoxContent box = ClickAndCloseBox(kBtnLoadId, L"Load Warning");
+    const MessageBoxContent box = ClickAndCloseBox(kBtnLoadId, L"Load Warning");
 
-    const std::string text = test::Utf8(box.text);
+    const std::string text = Utf8(box.text);
     EXPECT_NE(text.find("will not be saved"), std::string::npos) << text;
     EXPECT_NE(text.find("chunk \"URCK\" at offset 32 ("), std::string::npos) << text;
     EXPECT_NE(text.find("10 bytes after the last chunk are not saved"), std::string::npos) << text;
