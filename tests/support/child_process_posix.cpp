@@ -51,14 +51,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!Unset(*entry, environment)) entries.emplace_back(*entry);
     }
-    for (const auto& [name, value] : environment.set) entries.push_back(name + "=" + value);
+    for (const auto& [name, value] : environment.set) entries.push_back(name + '=' += value);
     std::vector<char*> envp;
+    envp.reserve(entries.size() + 1);
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
