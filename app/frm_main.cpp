@@ -21,9 +21,7 @@
 namespace vk {
 namespace {
 
-QString ToQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The logic writes Windows line breaks; the text box's own break is "\n".
 QString ToTextBoxText(const std::string& text) {
@@ -39,8 +37,8 @@ const ControlDesign& Design(std::string_view name) {
 
 void Place(QWidget& control, const ControlDesign& design) {
     control.setObjectName(ToQt(design.name));
-    control.setGeometry(TwipsToPixels(design.left), TwipsToPixels(design.top),
-                        TwipsToPixels(design.width), TwipsToPixels(design.height));
+    control.setGeometry(TwipsToPixels(design.left), TwipsToPixels(design.top), TwipsToPixels(design.width),
+                        TwipsToPixels(design.height));
     control.setEnabled(design.enabled);
 }
 
@@ -79,8 +77,7 @@ bool TwoLinesFit(const QPlainTextEdit& box, const QFont& font) {
 // The controls were designed around an 8-point font, 11 pixels at 96 dots per
 // inch. The system's font family may run wider than the one they were drawn
 // for, so go down a pixel at a time until every caption and two lines of text fit.
-QFont FontThatFits(QFont font, std::initializer_list<const QPushButton*> buttons,
-                   const QPlainTextEdit& box) {
+QFont FontThatFits(QFont font, std::initializer_list<const QPushButton*> buttons, const QPlainTextEdit& box) {
     constexpr int kDesignPixels = 11;
     constexpr int kSmallestPixels = 8;
     for (int pixels = kDesignPixels; pixels >= kSmallestPixels; --pixels) {
@@ -103,8 +100,7 @@ ThousandsSeparator LocaleThousandsSeparator(const QWidget& window) {
 
 }  // namespace
 
-frmMain::frmMain(TrackDocument& doc, CommonDialogService& dialogs, MessageBoxRunner runMessageBox,
-                 QWidget* parent)
+frmMain::frmMain(TrackDocument& doc, CommonDialogService& dialogs, MessageBoxRunner runMessageBox, QWidget* parent)
     : QWidget(parent),
       btnLoad_(MakeButton(Design("btnLoad"), this)),
       btnMod_(MakeButton(Design("btnMod"), this)),

@@ -28,8 +28,8 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view,
-                                 CommonDialogService& dialogs, ThousandsSeparator thousandsSeparator)
+MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view, CommonDialogService& dialogs,
+                                 ThousandsSeparator thousandsSeparator)
     : doc_(doc), view_(view), dialogs_(dialogs), thousandsSeparator_(std::move(thousandsSeparator)) {}
 
 void MainWindowLogic::btnLoad_Click() {
@@ -37,9 +37,8 @@ void MainWindowLogic::btnLoad_Click() {
     bool readOnly = false;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    if (!ShowOpenDialog(dialogs_, trackFileName_, fileTitle, true, readOnly, true, kTrackFilter,
-                        filterIndex, std::nullopt, "Load Track...", kTrackExtension,
-                        view_.WindowHandle(), flags)) {
+    if (!ShowOpenDialog(dialogs_, trackFileName_, fileTitle, true, readOnly, true, kTrackFilter, filterIndex,
+                        std::nullopt, "Load Track...", kTrackExtension, view_.WindowHandle(), flags)) {
         return;
     }
     const TrackResult result = LoadTrackFile(doc_, trackFileName_);
@@ -72,9 +71,8 @@ void MainWindowLogic::btnSave_Click() {
     std::string fileTitle;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    if (!ShowSaveDialog(dialogs_, trackFileName_, fileTitle, true, kTrackFilter, filterIndex,
-                        std::nullopt, "Save Track As...", kTrackExtension, view_.WindowHandle(),
-                        flags)) {
+    if (!ShowSaveDialog(dialogs_, trackFileName_, fileTitle, true, kTrackFilter, filterIndex, std::nullopt,
+                        "Save Track As...", kTrackExtension, view_.WindowHandle(), flags)) {
         return;
     }
     // A failed save must not look like success; the file on disk is untouched

@@ -9,7 +9,7 @@ namespace vk {
 
 // A modal box with the warning icon and a single OK button.
 struct WarningBox {
-    std::string text;             // the system's own message, shown first
+    std::string text;  // the system's own message, shown first
     std::string caption;
     std::string informativeText;  // the precise reason, shown under the text
 };

@@ -39,8 +39,8 @@ TrackDocument MakeLargeDocument(std::size_t megabytes) {
     }
 
     for (std::size_t i = 0; i < scaled(50000); ++i) {
-        doc.trck.trackRecords.push_back(TrackRecord{true, 1, 2, 3, static_cast<std::int32_t>(i & 0xFFFFFF),
-                                                    "piece " + std::to_string(i % 1000)});
+        doc.trck.trackRecords.push_back(
+            TrackRecord{true, 1, 2, 3, static_cast<std::int32_t>(i & 0xFFFFFF), "piece " + std::to_string(i % 1000)});
         BezierRecord b;
         b.values.fill(static_cast<float>(i));
         b.flag2 = true;

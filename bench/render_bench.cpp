@@ -55,8 +55,7 @@ void BM_RenderChanges(benchmark::State& state) {
     } while (doc.tube.tubes.size() < before);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const vk::Picture picture =
-            vk::RenderSupportPicture(doc, {vk::View::Iso, "large.vktrack"}, &tracker.changes());
+        const vk::Picture picture = vk::RenderSupportPicture(doc, {vk::View::Iso, "large.vktrack"}, &tracker.changes());
         bytes = picture.svg.size();
         benchmark::DoNotOptimize(picture.svg.data());
     }

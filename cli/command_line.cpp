@@ -35,9 +35,7 @@ constexpr const char* kExitCodes =
     "that a save leaves out are noted on stderr.";
 
 // An empty output name would silently write a hidden file named ".vktrack".
-std::string NonEmptyName(const std::string& name) {
-    return name.empty() ? "the file name is empty" : "";
-}
+std::string NonEmptyName(const std::string& name) { return name.empty() ? "the file name is empty" : ""; }
 
 bool IsUnsignedDecimal(const std::string& text) {
     std::uint64_t value = 0;
@@ -73,8 +71,8 @@ Command AddInfo(CLI::App& app) {
 
 Command AddOptimize(CLI::App& app) {
     auto args = std::make_shared<OptimizeArgs>();
-    CLI::App* command = app.add_subcommand(
-        "optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
+    CLI::App* command =
+        app.add_subcommand("optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
     command->add_option("IN", args->input, kInputHelp)->required();
     command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
     command->add_flag("--until-stable", args->untilStable, "Repeat whole runs until one removes nothing");
@@ -88,8 +86,7 @@ Command AddOptimize(CLI::App& app) {
         "than 3 tubes). --report writes one row per merge: run, free node, surviving\n"
         "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
         "radians. --picture draws the result of all runs together.\n\n" +
-        std::string(kHugePictureHelp) + "\n\n" +
-        std::string(kExitCodes));
+        std::string(kHugePictureHelp) + "\n\n" + std::string(kExitCodes));
     return {command, [args](std::ostream& out, std::ostream& err) {
                 return RunOptimize(*args, out, err, UserThousandsSeparator());
             }};

@@ -16,8 +16,7 @@ std::optional<std::int32_t> ParseSide(std::string_view text) {
     std::int32_t value = 0;
     const char* const end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 1 ||
-        value > kMaxTerrainSide) {
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 1 || value > kMaxTerrainSide) {
         return std::nullopt;
     }
     return value;

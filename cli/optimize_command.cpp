@@ -21,9 +21,7 @@ namespace vk {
 
 namespace {
 
-std::int64_t SupportCount(const TrackDocument& doc) {
-    return static_cast<std::int64_t>(doc.tube.tubes.size());
-}
+std::int64_t SupportCount(const TrackDocument& doc) { return static_cast<std::int64_t>(doc.tube.tubes.size()); }
 
 template <class Number>
 void AppendNumber(std::string& line, Number value) {
@@ -55,8 +53,7 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 
 }  // namespace
 
-int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
-                std::string_view thousandsSeparator) {
+int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator) {
     TrackDocument doc;
     if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;
@@ -103,8 +100,8 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
     }
     ReportSavedFile(args.output, out);
     if (changes) {
-        const Picture picture = RenderSupportPicture(
-            doc, {args.pictureView, PictureTitleName(args.input)}, &changes->changes());
+        const Picture picture =
+            RenderSupportPicture(doc, {args.pictureView, PictureTitleName(args.input)}, &changes->changes());
         if (!SavePictureForCommand(picture, args.picture, out, err)) {
             return kExitTrackFailure;
         }

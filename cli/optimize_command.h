@@ -24,7 +24,6 @@ struct OptimizeArgs {
 // with `thousandsSeparator` between N's groups of three digits, then saves, and
 // then writes the picture when one is asked for. Exit 0 when all was written,
 // 1 when the load, the save or the picture failed (message on `err`).
-int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
-                std::string_view thousandsSeparator);
+int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator);
 
 }  // namespace vk

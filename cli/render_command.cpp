@@ -41,10 +41,8 @@ const char* const kHugePictureHelp =
     "single tubes.";
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderArgs& args) {
-    CLI::App* command = app.add_subcommand(
-        "render", "Write an SVG picture of a track's support structure");
-    command->add_option("IN", args.input, "Track file to load; its name must end in .vktrack")
-        ->required();
+    CLI::App* command = app.add_subcommand("render", "Write an SVG picture of a track's support structure");
+    command->add_option("IN", args.input, "Track file to load; its name must end in .vktrack")->required();
     command->add_option("-o,--output", args.output, "SVG file to write, exactly as named")
         ->required()
         ->check([](const std::string& name) {
@@ -63,14 +61,13 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArgs& args) {
 }
 
 void AddPictureOptions(CLI::App& optimizeCommand, std::string& picture, View& view) {
-    CLI::Option* pictureOption =
-        optimizeCommand
-            .add_option("--picture", picture,
-                        "Also write an SVG picture of what changed: untouched tubes grey, "
-                        "tubes that absorbed others highlighted, absorbed tubes dashed")
-            ->check([](const std::string& name) {
-                return name.empty() ? std::string("the file name is empty") : std::string();
-            });
+    CLI::Option* pictureOption = optimizeCommand
+                                     .add_option("--picture", picture,
+                                                 "Also write an SVG picture of what changed: untouched tubes grey, "
+                                                 "tubes that absorbed others highlighted, absorbed tubes dashed")
+                                     ->check([](const std::string& name) {
+                                         return name.empty() ? std::string("the file name is empty") : std::string();
+                                     });
     AddViewOption(optimizeCommand, view)->needs(pictureOption);
 }
 
@@ -78,14 +75,13 @@ std::string PictureTitleName(const std::string& trackName) {
     return std::filesystem::path(trackName).filename().string();
 }
 
-bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out,
-                           std::ostream& err) {
+bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out, std::ostream& err) {
     const SlowStepNote note(err, "writing " + name);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.svg.data());
     const TrackResult result = WriteFileAtomically(name, std::span(bytes, picture.svg.size()));
     if (!result) {
-        err << "Error Saving Picture!\n" << name << ": "
-            << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
+        err << "Error Saving Picture!\n"
+            << name << ": " << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
         return false;
     }
     out << "Wrote " << name << " (" << picture.svg.size() << " bytes)\n";
@@ -105,8 +101,7 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
         const SlowStepNote note(err, "drawing " + args.output);
         picture = RenderSupportPicture(doc, {args.view, PictureTitleName(args.input)});
     }
-    return SavePictureForCommand(picture, args.output, out, err) ? kExitSuccess
-                                                                : kExitTrackFailure;
+    return SavePictureForCommand(picture, args.output, out, err) ? kExitSuccess : kExitTrackFailure;
 }
 
 }  // namespace vk

@@ -40,7 +40,6 @@ std::string PictureTitleName(const std::string& trackName);
 // the new file is safely on disk. Reports "Wrote NAME (N bytes)" and the notes
 // on `out`; on failure writes "Error Saving Picture!" with the reason to `err`
 // and returns false.
-bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out,
-                           std::ostream& err);
+bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out, std::ostream& err);
 
 }  // namespace vk

@@ -12,8 +12,7 @@ namespace vk {
 
 namespace {
 
-void WriteFailure(std::ostream& err, const char* headline, const std::string& name,
-                  const TrackResult& result) {
+void WriteFailure(std::ostream& err, const char* headline, const std::string& name, const TrackResult& result) {
     err << headline << '\n';
     if (!name.empty()) {
         err << name << ": ";
@@ -23,8 +22,8 @@ void WriteFailure(std::ostream& err, const char* headline, const std::string& na
 
 }  // namespace
 
-bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
-                         std::vector<ChunkVisit>* walk, TrackResult* loaded) {
+bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, std::vector<ChunkVisit>* walk,
+                         TrackResult* loaded) {
     const SlowStepNote note(err, "loading " + name);
     TrackResult result = LoadTrackFile(doc, name, walk);
     if (!result) {

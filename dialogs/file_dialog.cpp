@@ -28,11 +28,10 @@ std::string TextBeforeZero(const DialogBuffer& buffer) {
     return std::string(buffer.begin(), end);
 }
 
-OpenFileName BuildStructure(const std::string& FileName, const std::string& FileTitle,
-                            const std::string& Filter, std::int32_t FilterIndex,
-                            const std::optional<std::string>& InitDir,
-                            const std::string& DialogTitle, const std::string& DefaultExt,
-                            std::int32_t OwnerWindow, std::int32_t flags) {
+OpenFileName BuildStructure(const std::string& FileName, const std::string& FileTitle, const std::string& Filter,
+                            std::int32_t FilterIndex, const std::optional<std::string>& InitDir,
+                            const std::string& DialogTitle, const std::string& DefaultExt, std::int32_t OwnerWindow,
+                            std::int32_t flags) {
     OpenFileName ofn;
     ofn.lStructSize = 76;  // the structure without the members later system versions appended
     ofn.hwndOwner = OwnerWindow == -1 ? 0 : OwnerWindow;
@@ -50,8 +49,8 @@ OpenFileName BuildStructure(const std::string& FileName, const std::string& File
 }
 
 // Hands the structure's answer back to the caller's parameters.
-bool TakeAnswer(std::int32_t answer, const OpenFileName& ofn, std::string& FileName,
-                std::string& FileTitle, std::int32_t& FilterIndex, std::int32_t& Flags) {
+bool TakeAnswer(std::int32_t answer, const OpenFileName& ofn, std::string& FileName, std::string& FileTitle,
+                std::int32_t& FilterIndex, std::int32_t& Flags) {
     if (answer != 1) {
         FileName.clear();
         FileTitle.clear();
@@ -67,9 +66,8 @@ bool TakeAnswer(std::int32_t answer, const OpenFileName& ofn, std::string& FileN
 
 }  // namespace
 
-bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle,
-                    bool FileMustExist, bool& ReadOnly, bool HideReadOnly,
-                    const std::string& Filter, std::int32_t& FilterIndex,
+bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle, bool FileMustExist,
+                    bool& ReadOnly, bool HideReadOnly, const std::string& Filter, std::int32_t& FilterIndex,
                     const std::optional<std::string>& InitDir, const std::string& DialogTitle,
                     const std::string& DefaultExt, std::int32_t OwnerWindow, std::int32_t& Flags) {
     std::int32_t flags = Flags & ~kNeverRequested;
@@ -82,8 +80,8 @@ bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::st
     if (HideReadOnly) {
         flags |= OFN_HIDEREADONLY;
     }
-    OpenFileName ofn = BuildStructure(FileName, FileTitle, Filter, FilterIndex, InitDir,
-                                      DialogTitle, DefaultExt, OwnerWindow, flags);
+    OpenFileName ofn =
+        BuildStructure(FileName, FileTitle, Filter, FilterIndex, InitDir, DialogTitle, DefaultExt, OwnerWindow, flags);
     const std::int32_t answer = service.GetOpenFileName(ofn);
     if (!TakeAnswer(answer, ofn, FileName, FileTitle, FilterIndex, Flags)) {
         return false;
@@ -94,16 +92,16 @@ bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::st
     return true;
 }
 
-bool ShowSaveDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle,
-                    bool OverwritePrompt, const std::string& Filter, std::int32_t& FilterIndex,
-                    const std::optional<std::string>& InitDir, const std::string& DialogTitle,
-                    const std::string& DefaultExt, std::int32_t OwnerWindow, std::int32_t& Flags) {
+bool ShowSaveDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle, bool OverwritePrompt,
+                    const std::string& Filter, std::int32_t& FilterIndex, const std::optional<std::string>& InitDir,
+                    const std::string& DialogTitle, const std::string& DefaultExt, std::int32_t OwnerWindow,
+                    std::int32_t& Flags) {
     std::int32_t flags = (Flags & ~kNeverRequested) | OFN_HIDEREADONLY;
     if (OverwritePrompt) {
         flags |= OFN_OVERWRITEPROMPT;
     }
-    OpenFileName ofn = BuildStructure(FileName, FileTitle, Filter, FilterIndex, InitDir,
-                                      DialogTitle, DefaultExt, OwnerWindow, flags);
+    OpenFileName ofn =
+        BuildStructure(FileName, FileTitle, Filter, FilterIndex, InitDir, DialogTitle, DefaultExt, OwnerWindow, flags);
     const std::int32_t answer = service.GetSaveFileName(ofn);
     return TakeAnswer(answer, ofn, FileName, FileTitle, FilterIndex, Flags);
 }

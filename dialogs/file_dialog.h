@@ -17,17 +17,16 @@ namespace vk {
 // here). On cancel or failure FileName and FileTitle are empty, Flags is 0
 // and FilterIndex is left as it was. FileName and FileTitle should be shorter
 // than 260 characters; longer ones are cut to fit the dialog's buffers.
-bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle,
-                    bool FileMustExist, bool& ReadOnly, bool HideReadOnly,
-                    const std::string& Filter, std::int32_t& FilterIndex,
+bool ShowOpenDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle, bool FileMustExist,
+                    bool& ReadOnly, bool HideReadOnly, const std::string& Filter, std::int32_t& FilterIndex,
                     const std::optional<std::string>& InitDir, const std::string& DialogTitle,
                     const std::string& DefaultExt, std::int32_t OwnerWindow, std::int32_t& Flags);
 
 // As ShowOpenDialog, for a file name to save to. With OverwritePrompt the
 // dialog asks before an existing file is chosen.
-bool ShowSaveDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle,
-                    bool OverwritePrompt, const std::string& Filter, std::int32_t& FilterIndex,
-                    const std::optional<std::string>& InitDir, const std::string& DialogTitle,
-                    const std::string& DefaultExt, std::int32_t OwnerWindow, std::int32_t& Flags);
+bool ShowSaveDialog(CommonDialogService& service, std::string& FileName, std::string& FileTitle, bool OverwritePrompt,
+                    const std::string& Filter, std::int32_t& FilterIndex, const std::optional<std::string>& InitDir,
+                    const std::string& DialogTitle, const std::string& DefaultExt, std::int32_t OwnerWindow,
+                    std::int32_t& Flags);
 
 }  // namespace vk

@@ -48,8 +48,7 @@ QStringList NameFilters(const std::string& zeroSeparated) {
         QString patterns = FromSystemText(pair.pattern);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         const QString shown = QStringLiteral("(%1)").arg(patterns);
-        filters << (description.endsWith(shown) ? description
-                                                : QStringLiteral("%1 %2").arg(description, shown));
+        filters << (description.endsWith(shown) ? description : QStringLiteral("%1 %2").arg(description, shown));
     }
     return filters;
 }

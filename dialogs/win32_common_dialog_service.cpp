@@ -3,8 +3,8 @@
 // members, which <commdlg.h> would otherwise turn into its macros.
 #include "dialogs/win32_common_dialog_service.h"
 
-#include <windows.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -50,9 +50,7 @@ bool ToBuffer(const WideBuffer& wide, DialogBuffer& buffer, std::uint32_t room) 
 }
 
 // Window handles fit in 32 bits, also in 64-bit processes; they are sign-extended back.
-HWND OwnerOf(std::int32_t handle) {
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
-}
+HWND OwnerOf(std::int32_t handle) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)); }
 
 std::int32_t Show(OpenFileName& ofn, bool save) {
     const std::wstring filter = WideFromUtf8(ofn.lpstrFilter);  // zero-separated, kept whole

@@ -39,9 +39,7 @@ float Sign(float value) { return value > 0.0F ? 1.0F : (value < 0.0F ? -1.0F : 0
 constexpr std::array<std::int32_t, 8> kPalette{0xC01818, 0x1850C0, 0xE8C020, 0x20A040,
                                                0xF0F0F0, 0x303030, 0x8040A0, 0xE07010};
 
-std::int32_t Colour(SplitMix64& random) {
-    return kPalette[static_cast<std::size_t>(random.below(kPalette.size()))];
-}
+std::int32_t Colour(SplitMix64& random) { return kPalette[static_cast<std::size_t>(random.below(kPalette.size()))]; }
 
 std::vector<Leg> CircuitLegs(const CircuitLayout& layout) {
     std::vector<Leg> legs;
@@ -76,9 +74,7 @@ std::vector<PathNode> PathNodes(const CircuitLayout& layout) {
         const bool returnLeg = l + 1 == legs.size();
         const Section section = returnLeg ? Section::Station : Section::Plain;
         const float roll = leg.row < 0 && !returnLeg ? 0.3F : 0.0F;
-        auto add = [&](float x, float z) {
-            nodes.push_back(PathNode{Vec3{x, height, z}, dx, dz, roll, section});
-        };
+        auto add = [&](float x, float z) { nodes.push_back(PathNode{Vec3{x, height, z}, dx, dz, roll, section}); };
 
         if (returnLeg) {
             height = kStationHeight;
@@ -183,15 +179,17 @@ SegmentRecord Segment(const PathNode& node, std::size_t position, SplitMix64& ra
             break;
         }
         case 2:
-            segment.block2 = SegmentBlock2{Steps(random, 4, 12, 0.5F), Steps(random, 1, 6, 0.5F), 0.0F,
-                                           static_cast<std::uint8_t>(random.between(1, 3)), true,
+            segment.block2 = SegmentBlock2{Steps(random, 4, 12, 0.5F),
+                                           Steps(random, 1, 6, 0.5F),
+                                           0.0F,
+                                           static_cast<std::uint8_t>(random.between(1, 3)),
+                                           true,
                                            random.chance(50)};
             break;
         case 3:
             segment.block3 = SegmentBlock3{Steps(random, 4, 20, 0.5F), Steps(random, 8, 24, 0.5F),
-                                           Steps(random, 0, 4, 0.25F),
-                                           static_cast<std::uint8_t>(random.between(1, 5)),
-                                           random.chance(70), random.chance(20)};
+                                           Steps(random, 0, 4, 0.25F), static_cast<std::uint8_t>(random.between(1, 5)),
+                                           random.chance(70),          random.chance(20)};
             break;
         case 4: {
             SegmentBlock4& b = segment.block4;
@@ -214,9 +212,8 @@ SegmentRecord Segment(const PathNode& node, std::size_t position, SplitMix64& ra
     return segment;
 }
 
-constexpr std::array<const char*, 8> kTrackRecordNames{
-    "Station", "Lift hill", "First drop", "Camelback", "Helix", "Brake run", "Transfer track",
-    "Maintenance shed"};
+constexpr std::array<const char*, 8> kTrackRecordNames{"Station", "Lift hill", "First drop",     "Camelback",
+                                                       "Helix",   "Brake run", "Transfer track", "Maintenance shed"};
 
 }  // namespace
 

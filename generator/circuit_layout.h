@@ -25,16 +25,14 @@ struct ColumnSite {
     float z = 0.0F;
     std::int32_t row = 0;
     std::int32_t levels = kMinLevels;  // free nodes stacked above the foundation
-    [[nodiscard]] float trackHeight() const {
-        return static_cast<float>(levels) * kLevelHeight + 1.5F;
-    }
+    [[nodiscard]] float trackHeight() const { return static_cast<float>(levels) * kLevelHeight + 1.5F; }
 };
 
 struct CircuitLayout {
     std::int32_t rows = 2;
-    float rightX = 0.0F;                // x of the U-turns on the right side
-    std::vector<ColumnSite> sites;      // every column, in circuit order
-    std::vector<std::int32_t> rowBegin; // first site of each row, plus the end
+    float rightX = 0.0F;                 // x of the U-turns on the right side
+    std::vector<ColumnSite> sites;       // every column, in circuit order
+    std::vector<std::int32_t> rowBegin;  // first site of each row, plus the end
 };
 
 // Places `columns` columns (at least 1) along a circuit sized for them.

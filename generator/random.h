@@ -20,9 +20,7 @@ public:
 
     // A value in [0, n) for n > 0; the modulo bias is far below anything a
     // synthetic track could show.
-    std::int32_t below(std::int32_t n) {
-        return static_cast<std::int32_t>(next() % static_cast<std::uint64_t>(n));
-    }
+    std::int32_t below(std::int32_t n) { return static_cast<std::int32_t>(next() % static_cast<std::uint64_t>(n)); }
 
     // A value in [lo, hi].
     std::int32_t between(std::int32_t lo, std::int32_t hi) { return lo + below(hi - lo + 1); }

@@ -29,16 +29,33 @@ constexpr std::array<SceneryKind, 8> kSceneryKinds{{
 // Rotation about the vertical axis by quarter turns: exact in single precision.
 void QuarterTurn(std::int32_t quarters, ScobRecord& object) {
     switch (quarters % 4) {
-        case 0: object.row1 = {1, 0, 0}; object.row2 = {0, 1, 0}; object.row3 = {0, 0, 1}; break;
-        case 1: object.row1 = {0, 0, 1}; object.row2 = {0, 1, 0}; object.row3 = {-1, 0, 0}; break;
-        case 2: object.row1 = {-1, 0, 0}; object.row2 = {0, 1, 0}; object.row3 = {0, 0, -1}; break;
-        default: object.row1 = {0, 0, -1}; object.row2 = {0, 1, 0}; object.row3 = {1, 0, 0}; break;
+        case 0:
+            object.row1 = {1, 0, 0};
+            object.row2 = {0, 1, 0};
+            object.row3 = {0, 0, 1};
+            break;
+        case 1:
+            object.row1 = {0, 0, 1};
+            object.row2 = {0, 1, 0};
+            object.row3 = {-1, 0, 0};
+            break;
+        case 2:
+            object.row1 = {-1, 0, 0};
+            object.row2 = {0, 1, 0};
+            object.row3 = {0, 0, -1};
+            break;
+        default:
+            object.row1 = {0, 0, -1};
+            object.row2 = {0, 1, 0};
+            object.row3 = {1, 0, 0};
+            break;
     }
 }
 
 // A spot between two rows, near a random column.
 Vec3 SpotBesideTrack(const CircuitLayout& layout, SplitMix64& random) {
-    const ColumnSite& site = layout.sites[static_cast<std::size_t>(random.below(static_cast<std::int32_t>(layout.sites.size())))];
+    const ColumnSite& site =
+        layout.sites[static_cast<std::size_t>(random.below(static_cast<std::int32_t>(layout.sites.size())))];
     const float side = random.chance(50) ? 1.0F : -1.0F;
     const float offset = static_cast<float>(random.between(24, 40)) * 0.25F;  // 6 … 10 m
     return Vec3{site.x + static_cast<float>(random.between(-8, 8)) * 0.25F, 0.0F, site.z + side * offset};
@@ -61,7 +78,7 @@ void BuildScenery(const CircuitLayout& layout, SplitMix64& random, TrackDocument
         ScenRecord record;
         record.vector = SpotBesideTrack(layout, random);
         record.realValue = static_cast<float>(random.below(8)) * 0.5F;  // heading
-        record.intValue = random.between(1, 40);                         // object kind
+        record.intValue = random.between(1, 40);                        // object kind
         doc.scen.scenRecords.push_back(record);
     }
 
@@ -104,7 +121,8 @@ void BuildTerrain(std::int32_t columns, std::int32_t rows, SplitMix64& random, T
         for (std::int32_t column = 0; column < c; ++column) {
             const std::int32_t hills = Triangle(column, 32) + Triangle(row, 48);
             const float height = static_cast<float>(hills) * 0.125F + static_cast<float>(random.below(8)) * 0.0625F;
-            terrain.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(c) + static_cast<std::size_t>(column)] =
+            terrain
+                .cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(c) + static_cast<std::size_t>(column)] =
                 height;
         }
     }

@@ -22,8 +22,14 @@ constexpr float kStrutRise = 1.25F;
 // two or three runs to collapse, depending on which way their nodes are
 // numbered, and {1, 1, 1} never does.
 constexpr std::array<std::array<std::int32_t, 4>, 8> kStrutSpacings{{
-    {1, 2, 3, 0}, {3, 2, 1, 0}, {1, 1, 2, 3}, {2, 2, 3, 0},
-    {3, 2, 2, 0}, {1, 2, 2, 3}, {2, 1, 2, 3}, {1, 1, 1, 0},
+    {1, 2, 3, 0},
+    {3, 2, 1, 0},
+    {1, 1, 2, 3},
+    {2, 2, 3, 0},
+    {3, 2, 2, 0},
+    {1, 2, 2, 3},
+    {2, 1, 2, 3},
+    {1, 1, 1, 0},
 }};
 
 std::int32_t StrutNodeCount(std::int32_t pattern) {
@@ -37,7 +43,7 @@ std::int32_t StrutNodeCount(std::int32_t pattern) {
 // What one column carries besides its own stack of nodes. Decided for all
 // columns first, so the lists can be sized exactly before anything is built.
 struct ColumnPlan {
-    bool topDown = false;        // free nodes numbered from the top down
+    bool topDown = false;  // free nodes numbered from the top down
     bool catwalkPost = false;
     std::int32_t braceLevel = 0;  // horizontal brace to the next column at this level; 0: none
     bool xBrace = false;          // X brace to the next column between levels 1 and 2
@@ -141,8 +147,7 @@ public:
         const std::int32_t foundation = addFoundation(site.x, site.z);
         addTube(OnFoundation(foundation), OnNode(LevelNode(plan, site, 1)), kColumnTube, 0.35F);
         for (std::int32_t level = 1; level < site.levels; ++level) {
-            addTube(OnNode(LevelNode(plan, site, level)), OnNode(LevelNode(plan, site, level + 1)), kColumnTube,
-                    0.35F);
+            addTube(OnNode(LevelNode(plan, site, level)), OnNode(LevelNode(plan, site, level + 1)), kColumnTube, 0.35F);
         }
     }
 

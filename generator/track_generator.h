@@ -10,8 +10,8 @@ namespace vk {
 
 struct GeneratorOptions {
     std::uint64_t seed = 1;
-    std::int32_t columns = 200;      // support columns along the circuit: the main size knob
-    bool terrain = false;            // add a "TERA" grid
+    std::int32_t columns = 200;  // support columns along the circuit: the main size knob
+    bool terrain = false;        // add a "TERA" grid
     std::int32_t terrainColumns = 64;
     std::int32_t terrainRows = 64;
 };

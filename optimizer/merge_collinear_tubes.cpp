@@ -21,17 +21,11 @@ struct Pairing {
     std::int16_t absorbedEnd;  // 1 or 2: the absorbed tube's meeting end
 };
 
-TubeEnd& EndOf(SupportTube& tube, std::int16_t end) {
-    return end == 1 ? tube.end1 : tube.end2;
-}
+TubeEnd& EndOf(SupportTube& tube, std::int16_t end) { return end == 1 ? tube.end1 : tube.end2; }
 
-const TubeEnd& EndOf(const SupportTube& tube, std::int16_t end) {
-    return end == 1 ? tube.end1 : tube.end2;
-}
+const TubeEnd& EndOf(const SupportTube& tube, std::int16_t end) { return end == 1 ? tube.end1 : tube.end2; }
 
-std::int16_t OtherEnd(std::int16_t end) {
-    return end == 1 ? std::int16_t{2} : std::int16_t{1};
-}
+std::int16_t OtherEnd(std::int16_t end) { return end == 1 ? std::int16_t{2} : std::int16_t{1}; }
 
 // The kind and index of an end as one number, so that two ends meet exactly
 // when their keys are equal (`extra` takes no part).
@@ -62,9 +56,8 @@ PairingSearch FindPairing(const SupportTube& survivor, const SupportTube& absorb
     const bool byEnd1 = meet11 | meet12;
     const bool absorbedByEnd1 = byEnd1 ? meet11 : meet21;
     const bool found = byEnd1 || meet21 || meet22;
-    return PairingSearch{found,
-                         Pairing{static_cast<std::int16_t>(byEnd1 ? 1 : 2),
-                                 static_cast<std::int16_t>(absorbedByEnd1 ? 1 : 2)}};
+    return PairingSearch{
+        found, Pairing{static_cast<std::int16_t>(byEnd1 ? 1 : 2), static_cast<std::int16_t>(absorbedByEnd1 ? 1 : 2)}};
 }
 
 // How near two directions are to opposite, told from the square of their
@@ -133,8 +126,8 @@ struct Continuation {
 // The pair test: tubes t1 and t2 continue each other when both may still
 // merge, are of one tubeType, meet end to end and the angle between them,
 // seen from the shared node, is over the threshold.
-std::optional<Continuation> ContinueEachOther(const List<SupportTube>& tubes, const OptimizerRun& run,
-                                              std::size_t t1, std::size_t t2) {
+std::optional<Continuation> ContinueEachOther(const List<SupportTube>& tubes, const OptimizerRun& run, std::size_t t1,
+                                              std::size_t t2) {
     // A removed tube neither absorbs (its stretch would vanish with it) nor is
     // absorbed again (its far end would be used twice). A tube with an end
     // that names no node has no real direction, and its marked one could pass

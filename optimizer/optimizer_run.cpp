@@ -70,10 +70,10 @@ void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
         // An end on a free node has its position at hand; only the other
         // kinds need the full lookup.
         const List<FreeNode>& freeNodes = doc.fren.freeNodes;
-        const Vec3* from = node1 >= 0 ? &freeNodes[static_cast<std::size_t>(node1)].position
-                                      : NodePosition(doc, tubes[t].end1);
-        const Vec3* to = node2 >= 0 ? &freeNodes[static_cast<std::size_t>(node2)].position
-                                    : NodePosition(doc, tubes[t].end2);
+        const Vec3* from =
+            node1 >= 0 ? &freeNodes[static_cast<std::size_t>(node1)].position : NodePosition(doc, tubes[t].end1);
+        const Vec3* to =
+            node2 >= 0 ? &freeNodes[static_cast<std::size_t>(node2)].position : NodePosition(doc, tubes[t].end2);
         if (from != nullptr && to != nullptr) {
             tube.direction = Difference(*to, *from);
             tube.state = TubeState::kMergeable;

@@ -7,9 +7,7 @@
 
 namespace vk {
 
-bool EndNamesNode(const TrackDocument& doc, const TubeEnd& end) {
-    return NodePosition(doc, end) != nullptr;
-}
+bool EndNamesNode(const TrackDocument& doc, const TubeEnd& end) { return NodePosition(doc, end) != nullptr; }
 
 bool TubeJoinsTwoNodes(const TrackDocument& doc, const SupportTube& tube) {
     return EndNamesNode(doc, tube.end1) && EndNamesNode(doc, tube.end2);
@@ -66,8 +64,6 @@ double AngleBetween(const Vec3& a, const Vec3& b) {
     return ArcCos(cosine);
 }
 
-double ArcCos(double x) {
-    return std::atan(-x / std::sqrt(-x * x + 1.0)) + 2.0 * std::atan(1.0);
-}
+double ArcCos(double x) { return std::atan(-x / std::sqrt(-x * x + 1.0)) + 2.0 * std::atan(1.0); }
 
 }  // namespace vk

@@ -36,9 +36,7 @@ inline const Vec3* NodePosition(const TrackDocument& doc, const TubeEnd& end) {
 
 // The vector from `from` to `to`, each component's difference rounded to
 // single precision as every tube direction is.
-inline Vec3 Difference(const Vec3& to, const Vec3& from) {
-    return Vec3{to.x - from.x, to.y - from.y, to.z - from.z};
-}
+inline Vec3 Difference(const Vec3& to, const Vec3& from) { return Vec3{to.x - from.x, to.y - from.y, to.z - from.z}; }
 
 // True when `end` names a node that exists: kind 1 with an index inside
 // `foundations`, or kind 2 with an index inside `freeNodes`.

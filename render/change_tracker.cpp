@@ -19,9 +19,7 @@ void ChangeTracker::AddRun(const std::vector<MergeEvent>& merges) {
     ++changes_.runs;
     const std::size_t count = origin_.size();
     std::vector<std::uint8_t> removed(count, 0);
-    const auto inside = [count](std::int32_t tube) {
-        return tube >= 0 && static_cast<std::size_t>(tube) < count;
-    };
+    const auto inside = [count](std::int32_t tube) { return tube >= 0 && static_cast<std::size_t>(tube) < count; };
     // In the order made: a survivor can itself be absorbed later in the same
     // run, and then the tube that absorbs it carries its stretch on.
     for (const MergeEvent& merge : merges) {

@@ -14,8 +14,7 @@ constexpr double kFoundationSide = 4;
 
 // Okabe–Ito colours, which viewers with any common colour blindness can tell
 // apart, without its yellow, which is hard to see on white.
-constexpr std::string_view kTypeColours[] = {"#0072B2", "#E69F00", "#009E73",
-                                             "#CC79A7", "#D55E00", "#56B4E9"};
+constexpr std::string_view kTypeColours[] = {"#0072B2", "#E69F00", "#009E73", "#CC79A7", "#D55E00", "#56B4E9"};
 constexpr std::string_view kOtherTypesColour = "#7F7F7F";
 constexpr std::string_view kUntouchedColour = "#A6A6A6";
 constexpr std::string_view kSurvivorColour = "#D55E00";
@@ -23,8 +22,8 @@ constexpr std::string_view kAbsorbedColour = "#56B4E9";
 constexpr std::string_view kFoundationColour = "#000000";
 constexpr std::string_view kFreeNodeColour = "#4D4D4D";
 
-LineClass TubeLines(std::string cssClass, std::string label, std::string_view colour,
-                    double width = 1.2, bool dashed = false) {
+LineClass TubeLines(std::string cssClass, std::string label, std::string_view colour, double width = 1.2,
+                    bool dashed = false) {
     return {std::move(cssClass), std::move(label), colour, width, dashed, Sample::Line, {}, 0};
 }
 
@@ -60,23 +59,17 @@ void AppendSquare(std::string& data, double x, double y, double side) {
 }
 
 LineClass FoundationMarks() {
-    return {"foundations", "foundations", kFoundationColour, kFoundationSide, false,
-            Sample::Square, {}, 0};
+    return {"foundations", "foundations", kFoundationColour, kFoundationSide, false, Sample::Square, {}, 0};
 }
 
-LineClass FreeNodeMarks() {
-    return {"free-nodes", "free nodes", kFreeNodeColour, 2.4, false, Sample::Dot, {}, 0};
-}
+LineClass FreeNodeMarks() { return {"free-nodes", "free nodes", kFreeNodeColour, 2.4, false, Sample::Dot, {}, 0}; }
 
-TubeClasses::TubeClasses(const TrackDocument& doc, const TubeChanges* changes)
-    : changes_(changes) {
+TubeClasses::TubeClasses(const TrackDocument& doc, const TubeChanges* changes) : changes_(changes) {
     if (changes != nullptr) {
         classes_.push_back(TubeLines("untouched", "untouched", kUntouchedColour));
-        classes_.push_back(TubeLines("absorbed",
-                                     "absorbed, dashed beneath the tube that took them over",
-                                     kAbsorbedColour, 5, true));
         classes_.push_back(
-            TubeLines("merged", "merged: took over absorbed tubes", kSurvivorColour, 2));
+            TubeLines("absorbed", "absorbed, dashed beneath the tube that took them over", kAbsorbedColour, 5, true));
+        classes_.push_back(TubeLines("merged", "merged: took over absorbed tubes", kSurvivorColour, 2));
         return;
     }
     std::map<std::int32_t, std::size_t> types;
@@ -85,15 +78,13 @@ TubeClasses::TubeClasses(const TrackDocument& doc, const TubeChanges* changes)
     for (auto& [type, index] : types) {
         if (colour < std::size(kTypeColours)) {
             index = classes_.size();
-            classes_.push_back(TubeLines("tube-type-" + std::to_string(type),
-                                         "tube type " + std::to_string(type),
+            classes_.push_back(TubeLines("tube-type-" + std::to_string(type), "tube type " + std::to_string(type),
                                          kTypeColours[colour]));
             ++colour;
         } else {
             if (other_ == kNone) {
                 other_ = classes_.size();
-                classes_.push_back(
-                    TubeLines("tube-type-other", "other tube types", kOtherTypesColour));
+                classes_.push_back(TubeLines("tube-type-other", "other tube types", kOtherTypesColour));
             }
             index = other_;
         }

@@ -51,8 +51,7 @@ public:
     // The class of tube `position` of the document's list.
     LineClass& forTube(std::size_t position, const SupportTube& tube) {
         if (changes_ != nullptr) {
-            const bool merged = position < changes_->absorbedOthers.size() &&
-                                changes_->absorbedOthers[position] != 0;
+            const bool merged = position < changes_->absorbedOthers.size() && changes_->absorbedOthers[position] != 0;
             return classes_[merged ? 2 : 0];
         }
         return classes_[typeClass_.at(tube.tubeType)];

@@ -20,8 +20,7 @@ void Extent::add(PagePoint p) {
     maxUp = std::max(maxUp, p.up);
 }
 
-PageFrame FitExtent(const Extent& extent, double left, double top, double maxWidth,
-                    double maxHeight, double minSide) {
+PageFrame FitExtent(const Extent& extent, double left, double top, double maxWidth, double maxHeight, double minSide) {
     const double spanX = extent.empty ? 0 : extent.maxX - extent.minX;
     const double spanUp = extent.empty ? 0 : extent.maxUp - extent.minUp;
 

@@ -22,7 +22,7 @@ struct PageFrame {
     double originUp = 0;
     double left = 0;
     double top = 0;
-    double width = 0;   // the drawing area's size on the page
+    double width = 0;  // the drawing area's size on the page
     double height = 0;
 
     [[nodiscard]] double pageX(PagePoint p) const { return left + (p.x - originX) * scale; }
@@ -33,8 +33,7 @@ struct PageFrame {
 // centres it in an area of at least minSide on each side. An extent that is
 // a single point (or empty) is drawn at the centre with 10 track units across
 // the larger side, so that the scale bar still means something.
-PageFrame FitExtent(const Extent& extent, double left, double top, double maxWidth,
-                    double maxHeight, double minSide);
+PageFrame FitExtent(const Extent& extent, double left, double top, double maxWidth, double maxHeight, double minSide);
 
 // A length of 1, 2 or 5 times a power of ten, in track units, that is at most
 // `longest` and as close to it as such numbers get; `longest` must be positive.

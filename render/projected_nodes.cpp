@@ -11,8 +11,8 @@ namespace {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 template <class Nodes>
-void ProjectList(const Nodes& nodes, View view, std::vector<PagePoint>& points,
-                 std::vector<std::uint8_t>& drawn, ProjectedNodes& all) {
+void ProjectList(const Nodes& nodes, View view, std::vector<PagePoint>& points, std::vector<std::uint8_t>& drawn,
+                 ProjectedNodes& all) {
     points.resize(nodes.size());
     drawn.assign(nodes.size(), 0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -58,8 +58,7 @@ ProjectedNodes ProjectNodes(const TrackDocument& doc, View view) {
     return nodes;
 }
 
-bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b,
-              LeftOutTubes& leftOut) {
+bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b, LeftOutTubes& leftOut) {
     const EndState first = Resolve(nodes, tube.end1, a);
     const EndState second = Resolve(nodes, tube.end2, b);
     if (first == EndState::NamesNoNode || second == EndState::NamesNoNode) {

@@ -32,7 +32,6 @@ struct LeftOutTubes {
 
 // Both ends' projected positions, or false after counting in `leftOut` why
 // the tube cannot be drawn.
-bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b,
-              LeftOutTubes& leftOut);
+bool TubeEnds(const ProjectedNodes& nodes, const SupportTube& tube, PagePoint& a, PagePoint& b, LeftOutTubes& leftOut);
 
 }  // namespace vk

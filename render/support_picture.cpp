@@ -47,8 +47,7 @@ void AppendLine(LineClass& lines, const PageFrame& frame, PagePoint a, PagePoint
     ++lines.count;
 }
 
-std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& nodes,
-                               const LeftOutTubes& leftOut) {
+std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& nodes, const LeftOutTubes& leftOut) {
     std::vector<std::string> notes;
     if (doc.tube.tubes.empty()) notes.emplace_back("This track has no support tubes.");
     if (nodes.extent.empty) {
@@ -57,12 +56,10 @@ std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& n
         notes.emplace_back("Everything drawn lies on one point in this view.");
     }
     if (nodes.leftOut > 0) {
-        notes.push_back(Count(nodes.leftOut, "node", "nodes") +
-                        " left out: a position that is not a finite number.");
+        notes.push_back(Count(nodes.leftOut, "node", "nodes") + " left out: a position that is not a finite number.");
     }
     if (leftOut.namingNoNode > 0) {
-        notes.push_back(Count(leftOut.namingNoNode, "tube", "tubes") +
-                        " left out: an end names no node.");
+        notes.push_back(Count(leftOut.namingNoNode, "tube", "tubes") + " left out: an end names no node.");
     }
     if (leftOut.onLeftOutNode > 0) {
         notes.push_back(Count(leftOut.onLeftOutNode, "tube", "tubes") +
@@ -71,8 +68,7 @@ std::vector<std::string> Notes(const TrackDocument& doc, const ProjectedNodes& n
     return notes;
 }
 
-void AppendText(std::string& svg, double x, double y, std::string_view attributes,
-                std::string_view text) {
+void AppendText(std::string& svg, double x, double y, std::string_view attributes, std::string_view text) {
     svg += "<text x=\"";
     AppendCoordinate(svg, x);
     svg += "\" y=\"";
@@ -132,17 +128,15 @@ void AppendScaleBar(std::string& svg, const PageFrame& frame, double right, doub
 // more on average, down to a fifth of it.
 double MarkScale(const PageFrame& frame, const TrackDocument& doc, const ProjectedNodes& nodes,
                  const LeftOutTubes& leftOut) {
-    const auto tubes = static_cast<double>(doc.tube.tubes.size()) -
-                       static_cast<double>(leftOut.namingNoNode + leftOut.onLeftOutNode);
-    const double nodeCount =
-        static_cast<double>(nodes.foundations.size() + nodes.freeNodes.size() - nodes.leftOut);
+    const auto tubes =
+        static_cast<double>(doc.tube.tubes.size()) - static_cast<double>(leftOut.namingNoNode + leftOut.onLeftOutNode);
+    const double nodeCount = static_cast<double>(nodes.foundations.size() + nodes.freeNodes.size() - nodes.leftOut);
     const double marks = std::max(1.0, tubes + nodeCount);
     const double spacing = std::sqrt(frame.width * frame.height / marks);
     return std::clamp(spacing / 12, 0.2, 1.0);
 }
 
-std::string Title(const TrackDocument& doc, const PictureOptions& options,
-                  const TubeChanges* changes) {
+std::string Title(const TrackDocument& doc, const PictureOptions& options, const TubeChanges* changes) {
     const auto count = [](const auto& list, std::string_view one, std::string_view many) {
         return Count(static_cast<std::int64_t>(list.size()), one, many);
     };
@@ -150,8 +144,7 @@ std::string Title(const TrackDocument& doc, const PictureOptions& options,
     if (changes != nullptr) {
         title += " after " + Count(changes->runs, "optimizer run", "optimizer runs") + ": " +
                  Count(changes->tubesBefore, "tube", "tubes") + " before, " +
-                 FormatSupportCount(static_cast<std::int64_t>(doc.tube.tubes.size()), ",") +
-                 " after";
+                 FormatSupportCount(static_cast<std::int64_t>(doc.tube.tubes.size()), ",") + " after";
         return title;
     }
     return title + ": " + count(doc.tube.tubes, "tube", "tubes") + ", " +
@@ -161,8 +154,7 @@ std::string Title(const TrackDocument& doc, const PictureOptions& options,
 
 }  // namespace
 
-Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& options,
-                             const TubeChanges* changes) {
+Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& options, const TubeChanges* changes) {
     const ProjectedNodes nodes = ProjectNodes(doc, options.view);
     TubeClasses tubeClasses(doc, changes);
 
@@ -180,8 +172,7 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
 
     const double headerHeight =
         kMargin + kTitleHeight + kLineHeight * static_cast<double>(1 + picture.notes.size()) + 8;
-    PageFrame frame = FitExtent(nodes.extent, 0, headerHeight, kMaxDrawingWidth,
-                                kMaxDrawingHeight, kMinDrawingSide);
+    PageFrame frame = FitExtent(nodes.extent, 0, headerHeight, kMaxDrawingWidth, kMaxDrawingHeight, kMinDrawingSide);
     const double pageWidth = std::max(frame.width, kMinPageWidth) + 2 * kMargin;
     frame.left = (pageWidth - frame.width) / 2;
 
@@ -201,8 +192,8 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
     LineClass foundations = FoundationMarks();
     for (std::size_t i = 0; i < nodes.foundations.size(); ++i) {
         if (nodes.foundationDrawn[i] == 0) continue;
-        AppendSquare(foundations.data, frame.pageX(nodes.foundations[i]),
-                     frame.pageY(nodes.foundations[i]), foundations.width * scale);
+        AppendSquare(foundations.data, frame.pageX(nodes.foundations[i]), frame.pageY(nodes.foundations[i]),
+                     foundations.width * scale);
         ++foundations.count;
     }
     // A zero-length line with round caps is a dot: one path holds them all.

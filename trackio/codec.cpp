@@ -27,7 +27,8 @@ void Reader::failTruncated(std::uint64_t n) {
     fail(TrackErrorCode::Truncated, position(),
          "needs " + GroupThousands(static_cast<std::int64_t>(n)) + (n == 1 ? " byte" : " bytes") +
              (left == 0 ? ", none are left"
-                        : ", only " + GroupThousands(static_cast<std::int64_t>(left)) + (left == 1 ? " is left" : " are left")));
+                        : ", only " + GroupThousands(static_cast<std::int64_t>(left)) +
+                              (left == 1 ? " is left" : " are left")));
 }
 
 }  // namespace vk

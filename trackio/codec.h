@@ -124,7 +124,8 @@ private:
 class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : Writer(out, out.size()) {}
-    Writer(std::vector<std::uint8_t>& out, std::size_t at) : Writer(&out, &ResizeBytes<std::vector<std::uint8_t>>, at) {}
+    Writer(std::vector<std::uint8_t>& out, std::size_t at)
+        : Writer(&out, &ResizeBytes<std::vector<std::uint8_t>>, at) {}
     explicit Writer(LargeBuffer& out) : Writer(out, out.size()) {}
     Writer(LargeBuffer& out, std::size_t at) : Writer(&out, &ResizeBytes<LargeBuffer>, at) {}
     Writer(const Writer&) = delete;
@@ -133,7 +134,8 @@ public:
 
     // Room for the next n bytes, which the caller fills.
     std::uint8_t* put(std::size_t n) {
-        if (n > static_cast<std::size_t>(end_ - cur_)) [[unlikely]] grow(n);
+        if (n > static_cast<std::size_t>(end_ - cur_)) [[unlikely]]
+            grow(n);
         std::uint8_t* p = cur_;
         cur_ += n;
         return p;

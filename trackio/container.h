@@ -52,11 +52,11 @@ TrackResult ComputeChunkSizes(TrackDocument& doc);
 
 // One chunk met by the chunk walk of a load, for reports such as `strutwise info`.
 struct ChunkVisit {
-    std::string tag;               // as read, upper-cased
-    std::int64_t offset = 0;       // offset of the tag in the file
-    std::int32_t storedSize = 0;   // the size field as stored
-    std::int32_t childCount = 0;   // the child count read (0 for a skipped chunk)
-    bool known = false;            // false: passed over by its size field
+    std::string tag;              // as read, upper-cased
+    std::int64_t offset = 0;      // offset of the tag in the file
+    std::int32_t storedSize = 0;  // the size field as stored
+    std::int32_t childCount = 0;  // the child count read (0 for a skipped chunk)
+    bool known = false;           // false: passed over by its size field
 };
 
 // Clears the whole document: every list empty, every text empty, every number 0.

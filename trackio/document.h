@@ -104,7 +104,7 @@ struct SegmentBlock4 {
 };
 
 struct SegmentRecord {
-    std::int32_t kind = 0;  // 1…4 select a block, 0 a bare block length, others nothing
+    std::int32_t kind = 0;                            // 1…4 select a block, 0 a bare block length, others nothing
     std::int32_t value1 = 0, value2 = 0, value3 = 0;  // 24-bit values
     bool flag1 = false, flag2 = false;
     SegmentBlock1 block1;  // only the block that `kind` selects is read and written

@@ -157,7 +157,8 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const Start
     // A FIFO, a device or a socket could block the open or the read for
     // ever: they are turned away before opening, and the open does not wait.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
+    if (::stat(path.c_str(), &info) != 0)
+        return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
     if (!S_ISREG(info.st_mode)) return {NotRegular()};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
@@ -177,7 +178,8 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const Start
     const long gotStart = ReadFully(fd, start.data(), startLength);
     if (gotStart < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
     if (checkStart.check != nullptr) {
-        TrackResult checked = checkStart.check(std::span<const std::uint8_t>(start.data(), static_cast<std::size_t>(gotStart)));
+        TrackResult checked =
+            checkStart.check(std::span<const std::uint8_t>(start.data(), static_cast<std::size_t>(gotStart)));
         if (!checked) return fail(*checked.error);
     }
 

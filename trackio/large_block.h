@@ -43,7 +43,8 @@ public:
 
     LargeBlockAllocator() noexcept = default;
     template <class U>
-    LargeBlockAllocator(const LargeBlockAllocator<U>& /*other*/) noexcept {}  // NOLINT: converts implicitly, as allocators must
+    LargeBlockAllocator(const LargeBlockAllocator<U>& /*other*/) noexcept {
+    }  // NOLINT: converts implicitly, as allocators must
 
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();

@@ -97,10 +97,22 @@ void transfer(Io& io, SegmentRecord& s) {
     io.reserved(15);
     switch (s.kind) {
         case 0: io.constant(0); break;
-        case 1: io.constant(kBlock1Length); transfer(io, s.block1); break;
-        case 2: io.constant(kBlock2Length); transferBlock2(io, s.block2); break;
-        case 3: io.constant(kBlock3Length); transferBlock3(io, s.block3); break;
-        case 4: io.constant(kBlock4Length); transfer(io, s.block4); break;
+        case 1:
+            io.constant(kBlock1Length);
+            transfer(io, s.block1);
+            break;
+        case 2:
+            io.constant(kBlock2Length);
+            transferBlock2(io, s.block2);
+            break;
+        case 3:
+            io.constant(kBlock3Length);
+            transferBlock3(io, s.block3);
+            break;
+        case 4:
+            io.constant(kBlock4Length);
+            transfer(io, s.block4);
+            break;
         default: break;  // no block length and no block
     }
 }

@@ -41,8 +41,8 @@ std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
     }
     if (loaded.bytesAfterLastChunk > 0) {
         const std::int64_t n = loaded.bytesAfterLastChunk;
-        notes.push_back(GroupThousands(n) + (n == 1 ? " byte after the last chunk is" : " bytes after the last chunk are") +
-                        " not saved");
+        notes.push_back(GroupThousands(n) +
+                        (n == 1 ? " byte after the last chunk is" : " bytes after the last chunk are") + " not saved");
     }
     return notes;
 }

@@ -11,28 +11,28 @@
 namespace vk {
 
 enum class TrackErrorCode {
-    EmptyName,          // load: the name is empty
-    NoSuchFile,         // load: no file of that name exists
-    WrongExtension,     // load: the name does not end in ".vktrack"
-    CannotRead,         // load: the file exists but could not be read
-    WrongMagic,         // load: the file does not start with "VRKS"
-    Truncated,          // load: a field would pass the end of the image
-    NegativeCount,      // load: a record count or grid size below zero
-    CountTooLarge,      // load: a count whose records cannot fit in the bytes left
-    NegativeSkipSize,   // load: an unknown chunk with a negative size field
-    NotAChunkTag,       // load: where a chunk should start, the bytes are no tag
-    SizeOverflow,       // save: a computed size passes the int32 range
+    EmptyName,             // load: the name is empty
+    NoSuchFile,            // load: no file of that name exists
+    WrongExtension,        // load: the name does not end in ".vktrack"
+    CannotRead,            // load: the file exists but could not be read
+    WrongMagic,            // load: the file does not start with "VRKS"
+    Truncated,             // load: a field would pass the end of the image
+    NegativeCount,         // load: a record count or grid size below zero
+    CountTooLarge,         // load: a count whose records cannot fit in the bytes left
+    NegativeSkipSize,      // load: an unknown chunk with a negative size field
+    NotAChunkTag,          // load: where a chunk should start, the bytes are no tag
+    SizeOverflow,          // save: a computed size passes the int32 range
     InconsistentDocument,  // save: a list disagrees with the count beside it
-    CannotWrite,        // save: the file system refused a step of the save
-    OutOfMemory,        // load or save: the track does not fit in memory
+    CannotWrite,           // save: the file system refused a step of the save
+    OutOfMemory,           // load or save: the track does not fit in memory
 };
 
 struct TrackError {
     TrackErrorCode code = TrackErrorCode::Truncated;
-    std::string chunk;          // tag of the chunk being read or written, or empty
-    std::int64_t record = -1;   // index of the record in that chunk's list, or -1
-    std::int64_t offset = -1;   // byte offset in the file image, or -1
-    std::string detail;         // the rest of the reason, in plain words
+    std::string chunk;         // tag of the chunk being read or written, or empty
+    std::int64_t record = -1;  // index of the record in that chunk's list, or -1
+    std::int64_t offset = -1;  // byte offset in the file image, or -1
+    std::string detail;        // the rest of the reason, in plain words
 
     // One line such as
     // "TUBE record 12: needs 48 bytes at offset 4,812, the file ends at 4,800".

@@ -16,8 +16,7 @@ namespace vk {
 // (in any case) fail before anything else and leave `doc` as it was. Every
 // later failure (unreadable file, wrong magic, damaged content) leaves `doc`
 // cleared. When `walk` is given it receives the chunks met, in file order.
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name,
-                          std::vector<ChunkVisit>* walk = nullptr);
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk = nullptr);
 
 // The name a save writes to: `name` with ".vktrack" appended unless its last
 // eight characters already are ".vktrack" in any case.

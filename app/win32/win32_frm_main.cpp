@@ -3,8 +3,8 @@
 // text lines fit, and message boxes owned by the window.
 #include "app/win32/win32_frm_main.h"
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -81,8 +81,8 @@ public:
         InitCommonControlsEx(&commonControls);
         const HINSTANCE instance = GetModuleHandleW(nullptr);
         RegisterWindowClass(instance, WindowProc);
-        CreateWindowExW(0, kClassName, WideFromUtf8(kWindowCaption).c_str(), kWindowStyle, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+        CreateWindowExW(0, kClassName, WideFromUtf8(kWindowCaption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
         for (std::size_t i = 0; i < kControls.size(); ++i) {
             controls_[i] = MakeControl(kControls[i], kControlIds[i], instance);
         }
@@ -111,9 +111,7 @@ public:
                     return 0;
                 }
                 break;
-            case WM_DPICHANGED:
-                Layout(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-                return 0;
+            case WM_DPICHANGED: Layout(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam)); return 0;
             case WM_ACTIVATE:
                 // Give the keyboard focus back to the control that had it
                 // before a dialog or another program took it.
@@ -131,8 +129,7 @@ public:
                     PostQuitMessage(0);
                 }
                 return 0;
-            default:
-                break;
+            default: break;
         }
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -185,8 +182,7 @@ private:
         if (!box.informativeText.empty()) {
             text += "\r\n\r\n" + box.informativeText;
         }
-        MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), WideFromUtf8(box.caption).c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), WideFromUtf8(box.caption).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
     std::int32_t WindowHandle() override {
@@ -210,17 +206,10 @@ private:
 
     bool Click(int id) {
         switch (id) {
-            case kBtnLoadId:
-                logic_.btnLoad_Click();
-                return true;
-            case kBtnModId:
-                logic_.btnMod_Click();
-                return true;
-            case kBtnSaveId:
-                logic_.btnSave_Click();
-                return true;
-            default:
-                return false;
+            case kBtnLoadId: logic_.btnLoad_Click(); return true;
+            case kBtnModId: logic_.btnMod_Click(); return true;
+            case kBtnSaveId: logic_.btnSave_Click(); return true;
+            default: return false;
         }
     }
 
@@ -234,8 +223,8 @@ private:
                      frame.right - frame.left, frame.bottom - frame.top, keepPlace | SWP_NOZORDER | SWP_NOACTIVATE);
         for (std::size_t i = 0; i < kControls.size(); ++i) {
             const ControlDesign& design = kControls[i];
-            MoveWindow(controls_[i], ToPixels(design.left, dpi), ToPixels(design.top, dpi),
-                       ToPixels(design.width, dpi), ToPixels(design.height, dpi), TRUE);
+            MoveWindow(controls_[i], ToPixels(design.left, dpi), ToPixels(design.top, dpi), ToPixels(design.width, dpi),
+                       ToPixels(design.height, dpi), TRUE);
         }
         const HFONT previous = font_;
         font_ = FontThatFits(dpi);

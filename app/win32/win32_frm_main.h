@@ -23,8 +23,7 @@ class Win32FrmMain {
 public:
     // Creates frmMain hidden. `doc` and `dialogs` must outlive the window.
     // Without `thousandsSeparator` the count lines use the user's locale's.
-    Win32FrmMain(TrackDocument& doc, CommonDialogService& dialogs,
-                 ThousandsSeparator thousandsSeparator = {});
+    Win32FrmMain(TrackDocument& doc, CommonDialogService& dialogs, ThousandsSeparator thousandsSeparator = {});
     ~Win32FrmMain();  // destroys the window if the user has not closed it
     Win32FrmMain(const Win32FrmMain&) = delete;
     Win32FrmMain& operator=(const Win32FrmMain&) = delete;

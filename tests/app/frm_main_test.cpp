@@ -21,8 +21,8 @@
 
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/app/test_tracks.h"
+#include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -45,8 +45,7 @@ class WindowTest : public testing::Test {
 protected:
     WindowTest() {
         window_ = std::make_unique<frmMain>(doc_, dialogs_, [this](QMessageBox& box) {
-            boxes_.push_back({box.text(), box.windowTitle(), box.informativeText(), box.icon(),
-                              box.standardButtons()});
+            boxes_.push_back({box.text(), box.windowTitle(), box.informativeText(), box.icon(), box.standardButtons()});
         });
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -56,9 +55,7 @@ protected:
 
     std::string Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)).toStdString(); }
 
-    QPushButton* Button(const char* name) const {
-        return window_->findChild<QPushButton*>(QString::fromUtf8(name));
-    }
+    QPushButton* Button(const char* name) const { return window_->findChild<QPushButton*>(QString::fromUtf8(name)); }
     QPlainTextEdit* Text1() const { return window_->findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
     QString Text() const { return Text1()->toPlainText(); }
 
@@ -140,37 +137,25 @@ class StateTable : public WindowTest, public testing::WithParamInterface<Transit
 protected:
     void Reach(WindowState state) {
         switch (state) {
-            case WindowState::Start:
-                break;
-            case WindowState::Loaded:
-                Load(Path("small.vktrack"));
-                break;
+            case WindowState::Start: break;
+            case WindowState::Loaded: Load(Path("small.vktrack")); break;
             case WindowState::Optimized:
                 Load(Path("small.vktrack"));
                 Click("btnMod");
                 break;
-            case WindowState::Failed:
-                Load(Path("missing.vktrack"));
-                break;
+            case WindowState::Failed: Load(Path("missing.vktrack")); break;
         }
         ASSERT_EQ(window_->Logic().State(), state);
     }
 
     void Do(Action action) {
         switch (action) {
-            case Action::GoodLoad:
-                return Load(Path("small.vktrack"));
-            case Action::BadLoad:
-                return Load(Path("missing.vktrack"));
-            case Action::CancelLoad:
-                return CancelLoad();
-            case Action::Optimize:
-                return Click("btnMod");
-            case Action::Save:
-                return Save(Path("saved.vktrack"));
-            case Action::CancelSave:
-                dialogs_.answer = ScriptedDialogs::Cancel();
-                return Click("btnSave");
+            case Action::GoodLoad: return Load(Path("small.vktrack"));
+            case Action::BadLoad: return Load(Path("missing.vktrack"));
+            case Action::CancelLoad: return CancelLoad();
+            case Action::Optimize: return Click("btnMod");
+            case Action::Save: return Save(Path("saved.vktrack"));
+            case Action::CancelSave: dialogs_.answer = ScriptedDialogs::Cancel(); return Click("btnSave");
         }
     }
 };
@@ -182,8 +167,7 @@ TEST_P(StateTable, ClickLeadsToState) {
     Do(t.action);
 
     EXPECT_EQ(window_->Logic().State(), t.to);
-    ExpectButtons(t.to == WindowState::Loaded || t.to == WindowState::Optimized,
-                  t.to == WindowState::Optimized);
+    ExpectButtons(t.to == WindowState::Loaded || t.to == WindowState::Optimized, t.to == WindowState::Optimized);
     EXPECT_EQ(boxes_.size(), t.action == Action::BadLoad ? 1u : 0u);
     if (t.action == Action::CancelLoad || t.action == Action::CancelSave) {
         EXPECT_EQ(window_->Logic().TrackFileName(), "");
@@ -192,25 +176,24 @@ TEST_P(StateTable, ClickLeadsToState) {
 
 using enum WindowState;
 using enum Action;
-INSTANTIATE_TEST_SUITE_P(
-    Window, StateTable,
-    testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
-                    Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
-                    Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
-                    Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
-                    Transition{"StartBadLoad", Start, BadLoad, Failed},
-                    Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
-                    Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
-                    Transition{"FailedBadLoad", Failed, BadLoad, Failed},
-                    Transition{"StartCancelLoad", Start, CancelLoad, Start},
-                    Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
-                    Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
-                    Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
-                    Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
-                    Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
-                    Transition{"OptimizedSave", Optimized, Save, Optimized},
-                    Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
-    [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Window, StateTable,
+                         testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
+                                         Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
+                                         Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
+                                         Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
+                                         Transition{"StartBadLoad", Start, BadLoad, Failed},
+                                         Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
+                                         Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
+                                         Transition{"FailedBadLoad", Failed, BadLoad, Failed},
+                                         Transition{"StartCancelLoad", Start, CancelLoad, Start},
+                                         Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
+                                         Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
+                                         Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
+                                         Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
+                                         Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
+                                         Transition{"OptimizedSave", Optimized, Save, Optimized},
+                                         Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
+                         [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
 
 // ---- The status lines ---------------------------------------------------------
 
@@ -253,19 +236,17 @@ TEST_P(CountLines, ShowBothCountsInTheLocalesGrouping) {
     EXPECT_EQ(Text(), GetParam().before + QStringLiteral("\nOptimized Track has 987 Supports"));
     // The before line was on screen while the optimizer had the track.
     const QString beforeOnly = GetParam().before;
-    EXPECT_TRUE(std::any_of(paints.begin(), paints.end(), [&](const Paint& p) {
-        return p.text == beforeOnly && p.tubes == 1234;
-    }));
+    EXPECT_TRUE(std::any_of(paints.begin(), paints.end(),
+                            [&](const Paint& p) { return p.text == beforeOnly && p.tubes == 1234; }));
     Text1()->viewport()->removeEventFilter(&spy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, CountLines,
-    testing::Values(LocaleCase{"English", QLocale(QLocale::English, QLocale::UnitedStates),
-                               QStringLiteral("Original Track had 1,234 Supports")},
-                    LocaleCase{"German", QLocale(QLocale::German, QLocale::Germany),
-                               QStringLiteral("Original Track had 1.234 Supports")}),
-    [](const testing::TestParamInfo<LocaleCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Window, CountLines,
+                         testing::Values(LocaleCase{"English", QLocale(QLocale::English, QLocale::UnitedStates),
+                                                    QStringLiteral("Original Track had 1,234 Supports")},
+                                         LocaleCase{"German", QLocale(QLocale::German, QLocale::Germany),
+                                                    QStringLiteral("Original Track had 1.234 Supports")}),
+                         [](const testing::TestParamInfo<LocaleCase>& row) { return row.param.name; });
 
 TEST_F(WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
     const struct {

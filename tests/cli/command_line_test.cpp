@@ -70,8 +70,7 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
 
 TEST_F(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--help"}, {"-h"}, {"resave", "--help"}, {"info", "--help"},
-        {"optimize", "--help"}, {"generate", "-h"},
+        {"--help"}, {"-h"}, {"resave", "--help"}, {"info", "--help"}, {"optimize", "--help"}, {"generate", "-h"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);

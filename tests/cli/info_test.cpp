@@ -31,13 +31,12 @@ std::string RecordLine(const std::string& label, const std::string& value) {
     return line + std::string(12 - value.size(), ' ') + value + "\n";
 }
 
-const char* const kSavedTreeWithTerrain[] = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP",
-                                             "FUND", "RASC", "FREN", "TUBE", "CATW",
-                                             "SCEN", "SCOB", "TERA", "ENVC"};
+const char* const kSavedTreeWithTerrain[] = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC",
+                                             "FREN", "TUBE", "CATW", "SCEN", "SCOB", "TERA", "ENVC"};
 
 TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
-    const RunResult generated = Run({"generate", "-o", Path("gen"), "--seed", "7", "--columns",
-                                     "3", "--terrain-size", "5x4"});
+    const RunResult generated =
+        Run({"generate", "-o", Path("gen"), "--seed", "7", "--columns", "3", "--terrain-size", "5x4"});
     ASSERT_EQ(generated.exitCode, 0) << generated.err;
     const std::string track = Path("gen.vktrack");
     const TrackDocument doc = Load(track);
@@ -68,9 +67,9 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
         {"scenery objects", doc.scob.scobRecords.size()},
     };
     for (const auto& list : lists) {
-        EXPECT_NE(table.out.find(RecordLine(list.label, std::to_string(list.count))),
-                  std::string::npos)
-            << list.label << "\n" << table.out;
+        EXPECT_NE(table.out.find(RecordLine(list.label, std::to_string(list.count))), std::string::npos)
+            << list.label << "\n"
+            << table.out;
     }
     EXPECT_NE(table.out.find(RecordLine("terrain", "5 x 4")), std::string::npos) << table.out;
 
@@ -137,9 +136,7 @@ TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {
         const RunResult run = Run(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("Error Loading Track File!\n" + Path("missing.vktrack") + ": ", 0),
-                  0U)
-            << run.err;
+        EXPECT_EQ(run.err.rfind("Error Loading Track File!\n" + Path("missing.vktrack") + ": ", 0), 0U) << run.err;
     }
 }
 

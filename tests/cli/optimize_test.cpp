@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/cli_test_support.h"
 #include "optimizer/optimizer.h"
+#include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
 
 namespace vk::test {
@@ -79,7 +79,7 @@ TEST_F(OptimizeTest, ReportLinesGroupThousandsAsTheLocaleDoes) {
         const char* locale;  // must be installed for the case to run
         char separator;
     } cases[] = {
-        {"LC_ALL=C", nullptr, ','},             // "C" names no separator: the pattern's own
+        {"LC_ALL=C", nullptr, ','},              // "C" names no separator: the pattern's own
         {"LC_ALL=no_SUCH.UTF-8", nullptr, ','},  // a locale that cannot be loaded: likewise
         {"LC_ALL=en_US.UTF-8", "en_US.UTF-8", ','},
         {"LC_ALL=de_DE.UTF-8", "de_DE.UTF-8", '.'},
@@ -93,17 +93,15 @@ TEST_F(OptimizeTest, ReportLinesGroupThousandsAsTheLocaleDoes) {
         const RunResult run = Run({"optimize", input_, "-o", Path("out.vktrack")}, c.environment);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, "Original Track had " + Grouped(before, c.separator) +
-                               " Supports\nOptimized Track has " + Grouped(after, c.separator) +
-                               " Supports\nSaved " + Path("out.vktrack") + " (" +
+        EXPECT_EQ(run.out, "Original Track had " + Grouped(before, c.separator) + " Supports\nOptimized Track has " +
+                               Grouped(after, c.separator) + " Supports\nSaved " + Path("out.vktrack") + " (" +
                                std::to_string(expected.size()) + " bytes)\n");
         EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), expected);
     }
 }
 
 TEST_F(OptimizeTest, UntilStableRepeatsRunsUntilOneRemovesNothing) {
-    const RunResult run =
-        Run({"optimize", input_, "-o", Path("stable.vktrack"), "--until-stable"}, "LC_ALL=C");
+    const RunResult run = Run({"optimize", input_, "-o", Path("stable.vktrack"), "--until-stable"}, "LC_ALL=C");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4U) << run.out;
@@ -118,8 +116,7 @@ TEST_F(OptimizeTest, UntilStableRepeatsRunsUntilOneRemovesNothing) {
     EXPECT_EQ(OptimizedBytes(runs - 1), OptimizedBytes(runs));
     EXPECT_NE(OptimizedBytes(runs - 2), OptimizedBytes(runs - 1));
 
-    const RunResult again =
-        Run({"optimize", Path("stable.vktrack"), "-o", Path("again.vktrack")}, "LC_ALL=C");
+    const RunResult again = Run({"optimize", Path("stable.vktrack"), "-o", Path("again.vktrack")}, "LC_ALL=C");
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const std::vector<std::string> againLines = Lines(again.out);
     ASSERT_EQ(againLines.size(), 3U) << again.out;
@@ -130,9 +127,8 @@ TEST_F(OptimizeTest, UntilStableRepeatsRunsUntilOneRemovesNothing) {
 
 TEST_F(OptimizeTest, ReportListsEveryMergeOfEveryRun) {
     TrackDocument stable = original_;
-    const RunResult run = Run({"optimize", input_, "-o", Path("out.vktrack"), "--until-stable",
-                               "--report"},
-                              "LC_ALL=C");
+    const RunResult run =
+        Run({"optimize", input_, "-o", Path("out.vktrack"), "--until-stable", "--report"}, "LC_ALL=C");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_GE(lines.size(), 5U);
@@ -148,8 +144,7 @@ TEST_F(OptimizeTest, ReportListsEveryMergeOfEveryRun) {
             std::istringstream fields(lines[row++]);
             int reportedRun = 0;
             MergeEvent reported{};
-            fields >> reportedRun >> reported.node >> reported.survivor >> reported.absorbed >>
-                reported.angle;
+            fields >> reportedRun >> reported.node >> reported.survivor >> reported.absorbed >> reported.angle;
             ASSERT_TRUE(fields && fields.eof()) << lines[row - 1];
             EXPECT_EQ(reportedRun, number);
             EXPECT_EQ(reported.node, merge.node);
@@ -163,8 +158,7 @@ TEST_F(OptimizeTest, ReportListsEveryMergeOfEveryRun) {
         }
     }
     ASSERT_EQ(lines.size(), row + 3) << "rows beyond the merges made";
-    EXPECT_EQ(lines[row], "Optimized Track has " + std::to_string(stable.tube.tubes.size()) +
-                              " Supports");
+    EXPECT_EQ(lines[row], "Optimized Track has " + std::to_string(stable.tube.tubes.size()) + " Supports");
 }
 
 TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
@@ -173,8 +167,7 @@ TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
     TrackDocument probe = original_;
     OptimizeSupports(probe, &merges);
     ASSERT_FALSE(merges.empty());
-    const List<SupportTube> pair = {original_.tube.tubes[merges[0].survivor],
-                                    original_.tube.tubes[merges[0].absorbed]};
+    const List<SupportTube> pair = {original_.tube.tubes[merges[0].survivor], original_.tube.tubes[merges[0].absorbed]};
     TrackDocument mergeable = original_;
     mergeable.tube.tubes = pair;
     OptimizeSupports(mergeable);
@@ -186,9 +179,8 @@ TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
         doc.tube.tubes.assign(pair.begin(), pair.begin() + static_cast<std::ptrdiff_t>(tubes));
         ASSERT_TRUE(SaveTrackFile(doc, Path("few.vktrack")).ok());
 
-        const RunResult run = Run({"optimize", Path("few.vktrack"), "-o", Path("out.vktrack"),
-                                   "--until-stable", "--report"},
-                                  "LC_ALL=C");
+        const RunResult run =
+            Run({"optimize", Path("few.vktrack"), "-o", Path("out.vktrack"), "--until-stable", "--report"}, "LC_ALL=C");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 3U) << run.out;

@@ -39,19 +39,16 @@ TEST_F(RenderTest, RenderWritesThePictureOfTheChosenView) {
 }
 
 TEST_F(RenderTest, OptimizePictureLeavesTheSavedTrackAsWithoutIt) {
-    const RunResult plain =
-        Run({"optimize", input_, "-o", Path("plain.vktrack"), "--until-stable"});
+    const RunResult plain = Run({"optimize", input_, "-o", Path("plain.vktrack"), "--until-stable"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     const std::string svg = Path("changes.svg");
-    const RunResult run = Run({"optimize", input_, "-o", Path("pictured.vktrack"), "--until-stable",
-                               "--picture", svg, "--view", "top"});
+    const RunResult run =
+        Run({"optimize", input_, "-o", Path("pictured.vktrack"), "--until-stable", "--picture", svg, "--view", "top"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(Path("pictured.vktrack")), ReadFileBytes(Path("plain.vktrack")));
     // The same report with the picture's line after the save's.
-    EXPECT_EQ(run.out, plain.out.substr(0, plain.out.find("Saved ")) + "Saved " +
-                           Path("pictured.vktrack") +
-                           plain.out.substr(plain.out.find(" (", plain.out.find("Saved "))) +
-                           WroteLine(svg));
+    EXPECT_EQ(run.out, plain.out.substr(0, plain.out.find("Saved ")) + "Saved " + Path("pictured.vktrack") +
+                           plain.out.substr(plain.out.find(" (", plain.out.find("Saved "))) + WroteLine(svg));
     const std::string picture = ReadFileBytes(svg);
     EXPECT_NE(picture.find("<path class=\"merged\""), std::string::npos);
     EXPECT_NE(picture.find("<path class=\"absorbed\""), std::string::npos);
@@ -69,12 +66,14 @@ TEST_F(RenderTest, FailuresSayWhyWithTheirExitCode) {
         {"unknown view", {"render", input_, "-o", Path("x.svg"), "--view", "diagonal"}, 2, ""},
         {"view without picture", {"optimize", input_, "-o", Path("o"), "--view", "top"}, 2, ""},
         {"empty picture name", {"render", input_, "-o", ""}, 2, ""},
-        {"missing track", {"render", Path("missing.vktrack"), "-o", Path("x.svg")}, 1,
-         "Error Loading Track File!\n"},
-        {"unwritable picture", {"render", input_, "-o", missingFolder}, 1,
+        {"missing track", {"render", Path("missing.vktrack"), "-o", Path("x.svg")}, 1, "Error Loading Track File!\n"},
+        {"unwritable picture",
+         {"render", input_, "-o", missingFolder},
+         1,
          "Error Saving Picture!\n" + missingFolder + ": "},
         {"unwritable picture after optimizing",
-         {"optimize", input_, "-o", Path("saved"), "--picture", missingFolder}, 1,
+         {"optimize", input_, "-o", Path("saved"), "--picture", missingFolder},
+         1,
          "Error Saving Picture!\n" + missingFolder + ": "},
     };
     for (const auto& c : cases) {

@@ -90,8 +90,7 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     const RunResult noFolder = Run({"resave", input, "-o", Path("no-such-folder/out")});
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_EQ(noFolder.out, "");
-    const std::string headline =
-        "Error Saving Track File!\n" + Path("no-such-folder/out.vktrack") + ": ";
+    const std::string headline = "Error Saving Track File!\n" + Path("no-such-folder/out.vktrack") + ": ";
     EXPECT_EQ(noFolder.err.substr(0, headline.size()), headline) << noFolder.err;
 
     // A target that cannot be replaced: a folder with the target's name.
@@ -103,8 +102,7 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(ReadFileBytes(Path("occupied.vktrack/inside")), "still here");
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "in.vktrack" || name == "occupied.vktrack")
-            << "left behind: " << name;
+        EXPECT_TRUE(name == "in.vktrack" || name == "occupied.vktrack") << "left behind: " << name;
     }
 }
 

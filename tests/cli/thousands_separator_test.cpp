@@ -18,7 +18,7 @@ TEST(ThousandsSeparator, SeparatorComesFromTheEnvironmentsNumericLocale) {
         const char* separator;
         bool mustBeInstalled;
     } cases[] = {
-        {"C", ",", false},             // names no separator: the pattern's own
+        {"C", ",", false},              // names no separator: the pattern's own
         {"no_SUCH.UTF-8", ",", false},  // cannot be loaded: likewise
         {"en_US.UTF-8", ",", true},
         {"de_DE.UTF-8", ".", true},

@@ -18,13 +18,12 @@ const std::string kTrackFilter = "Varkosia Tracks (*.vktrack)|*.vktrack";
 
 // Shows the open dialog with the window's arguments, the given caller flags
 // and file name; returns the dialog's result.
-bool OpenAsWindowDoes(ScriptedDialogs& dialogs, std::string& fileName, std::int32_t& flags,
-                      std::int32_t owner = 7) {
+bool OpenAsWindowDoes(ScriptedDialogs& dialogs, std::string& fileName, std::int32_t& flags, std::int32_t owner = 7) {
     std::string title;
     bool readOnly = false;
     std::int32_t filterIndex = 1;
-    return ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, kTrackFilter, filterIndex,
-                          std::nullopt, "Load Track...", "vktrack", owner, flags);
+    return ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, kTrackFilter, filterIndex, std::nullopt,
+                          "Load Track...", "vktrack", owner, flags);
 }
 
 TEST(FileDialog, OpenDialogStructureCarriesTheCallersArguments) {
@@ -57,8 +56,8 @@ TEST(FileDialog, SaveDialogStructureHasNoOwnerForMinusOne) {
     std::string title;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    ShowSaveDialog(dialogs, fileName, title, true, kTrackFilter, filterIndex, "/tmp"s,
-                   "Save Track As...", "vktrack", -1, flags);
+    ShowSaveDialog(dialogs, fileName, title, true, kTrackFilter, filterIndex, "/tmp"s, "Save Track As...", "vktrack",
+                   -1, flags);
 
     ASSERT_TRUE(dialogs.lastSave);
     EXPECT_EQ(dialogs.lastSave->hwndOwner, 0);
@@ -93,8 +92,8 @@ TEST_P(FilterConversion, BecomesZeroSeparatedPairs) {
     bool readOnly = false;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, c.filter, filterIndex,
-                   std::nullopt, "t", "vktrack", -1, flags);
+    ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, c.filter, filterIndex, std::nullopt, "t", "vktrack",
+                   -1, flags);
     EXPECT_EQ(dialogs.lastOpen->lpstrFilter, c.converted);
 
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -104,22 +103,25 @@ TEST_P(FilterConversion, BecomesZeroSeparatedPairs) {
     EXPECT_EQ(pairs, c.pairs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, FilterConversion,
-    testing::Values(
-        FilterCase{"OnePair", kTrackFilter, "Varkosia Tracks (*.vktrack)\0*.vktrack\0\0"s,
-                   {{"Varkosia Tracks (*.vktrack)", "*.vktrack"}}},
-        FilterCase{"TwoPairs", "Tracks|*.vktrack|All files|*.*",
-                   "Tracks\0*.vktrack\0All files\0*.*\0\0"s,
-                   {{"Tracks", "*.vktrack"}, {"All files", "*.*"}}},
-        // The colon splits the description, so the parts pair up shifted.
-        FilterCase{"ColonInDescription", "Tracks: Varkosia|*.vktrack",
-                   "Tracks\0 Varkosia\0*.vktrack\0\0"s, {{"Tracks", " Varkosia"}}}),
-    [](const testing::TestParamInfo<FilterCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Filters, FilterConversion,
+                         testing::Values(FilterCase{"OnePair",
+                                                    kTrackFilter,
+                                                    "Varkosia Tracks (*.vktrack)\0*.vktrack\0\0"s,
+                                                    {{"Varkosia Tracks (*.vktrack)", "*.vktrack"}}},
+                                         FilterCase{"TwoPairs",
+                                                    "Tracks|*.vktrack|All files|*.*",
+                                                    "Tracks\0*.vktrack\0All files\0*.*\0\0"s,
+                                                    {{"Tracks", "*.vktrack"}, {"All files", "*.*"}}},
+                                         // The colon splits the description, so the parts pair up shifted.
+                                         FilterCase{"ColonInDescription",
+                                                    "Tracks: Varkosia|*.vktrack",
+                                                    "Tracks\0 Varkosia\0*.vktrack\0\0"s,
+                                                    {{"Tracks", " Varkosia"}}}),
+                         [](const testing::TestParamInfo<FilterCase>& row) { return row.param.name; });
 
 struct FlagCase {
     std::int32_t callerFlags;
-    bool first;   // open: FileMustExist; save: OverwritePrompt
+    bool first;  // open: FileMustExist; save: OverwritePrompt
     bool readOnly;
     bool hideReadOnly;
     std::int32_t openFlags;
@@ -128,12 +130,9 @@ struct FlagCase {
 
 TEST(FileDialog, FlagsDropHookAndTemplateAndAddTheRequestedOnes) {
     const FlagCase cases[] = {
-        {0x0000, true, false, true, 0x1004, 0x0006},
-        {0x0060, true, false, true, 0x1004, 0x0006},
-        {0x007F, false, false, false, 0x001F, 0x001F},
-        {0x0220, false, true, false, 0x0201, 0x0204},
-        {0x1000, true, true, true, 0x1005, 0x1006},
-        {0x0000, true, false, false, 0x1000, 0x0006},
+        {0x0000, true, false, true, 0x1004, 0x0006},   {0x0060, true, false, true, 0x1004, 0x0006},
+        {0x007F, false, false, false, 0x001F, 0x001F}, {0x0220, false, true, false, 0x0201, 0x0204},
+        {0x1000, true, true, true, 0x1005, 0x1006},    {0x0000, true, false, false, 0x1000, 0x0006},
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "caller flags 0x" << std::hex << c.callerFlags);
@@ -143,13 +142,13 @@ TEST(FileDialog, FlagsDropHookAndTemplateAndAddTheRequestedOnes) {
         bool readOnly = c.readOnly;
         std::int32_t filterIndex = 1;
         std::int32_t flags = c.callerFlags;
-        ShowOpenDialog(dialogs, fileName, title, c.first, readOnly, c.hideReadOnly, kTrackFilter,
-                       filterIndex, std::nullopt, "t", "vktrack", -1, flags);
+        ShowOpenDialog(dialogs, fileName, title, c.first, readOnly, c.hideReadOnly, kTrackFilter, filterIndex,
+                       std::nullopt, "t", "vktrack", -1, flags);
         EXPECT_EQ(dialogs.lastOpen->Flags, c.openFlags);
 
         flags = c.callerFlags;
-        ShowSaveDialog(dialogs, fileName, title, c.first, kTrackFilter, filterIndex, std::nullopt,
-                       "t", "vktrack", -1, flags);
+        ShowSaveDialog(dialogs, fileName, title, c.first, kTrackFilter, filterIndex, std::nullopt, "t", "vktrack", -1,
+                       flags);
         EXPECT_EQ(dialogs.lastSave->Flags, c.saveFlags);
     }
 }
@@ -175,8 +174,8 @@ TEST(FileDialog, ConfirmedOpenHandsBackNameFlagsAndReadOnly) {
         bool readOnly = c.readOnlyIn;
         std::int32_t filterIndex = 1;
         std::int32_t flags = 0;
-        EXPECT_TRUE(ShowOpenDialog(dialogs, fileName, title, true, readOnly, false, kTrackFilter,
-                                   filterIndex, std::nullopt, "t", "vktrack", -1, flags));
+        EXPECT_TRUE(ShowOpenDialog(dialogs, fileName, title, true, readOnly, false, kTrackFilter, filterIndex,
+                                   std::nullopt, "t", "vktrack", -1, flags));
         EXPECT_EQ(fileName, "/tracks/park.vktrack");
         EXPECT_EQ(title, "park.vktrack");
         EXPECT_EQ(flags, c.flagsBack);
@@ -198,8 +197,8 @@ TEST(FileDialog, CancelEmptiesNamesAndFlagsInBothDialogs) {
         bool readOnly = false;
         std::int32_t filterIndex = 1;
         std::int32_t flags = 0x200;
-        EXPECT_FALSE(ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, kTrackFilter,
-                                    filterIndex, std::nullopt, "t", "vktrack", -1, flags));
+        EXPECT_FALSE(ShowOpenDialog(dialogs, fileName, title, true, readOnly, true, kTrackFilter, filterIndex,
+                                    std::nullopt, "t", "vktrack", -1, flags));
         EXPECT_EQ(fileName, "");
         EXPECT_EQ(title, "");
         EXPECT_EQ(flags, 0);
@@ -207,8 +206,8 @@ TEST(FileDialog, CancelEmptiesNamesAndFlagsInBothDialogs) {
         fileName = "/tracks/park.vktrack";
         title = "park.vktrack";
         flags = 0x200;
-        EXPECT_FALSE(ShowSaveDialog(dialogs, fileName, title, true, kTrackFilter, filterIndex,
-                                    std::nullopt, "t", "vktrack", -1, flags));
+        EXPECT_FALSE(ShowSaveDialog(dialogs, fileName, title, true, kTrackFilter, filterIndex, std::nullopt, "t",
+                                    "vktrack", -1, flags));
         EXPECT_EQ(fileName, "");
         EXPECT_EQ(title, "");
         EXPECT_EQ(flags, 0);

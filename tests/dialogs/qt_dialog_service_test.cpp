@@ -50,9 +50,8 @@ TEST_F(QtDialogTest, OpenDialogIsSetUpFromTheWindowsArguments) {
     bool readOnly = false;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    ASSERT_TRUE(ShowOpenDialog(service, fileName, title, true, readOnly, true, kTrackFilter,
-                               filterIndex, std::nullopt, "Load Track...", "vktrack",
-                               WindowHandleOf(&owner_), flags));
+    ASSERT_TRUE(ShowOpenDialog(service, fileName, title, true, readOnly, true, kTrackFilter, filterIndex, std::nullopt,
+                               "Load Track...", "vktrack", WindowHandleOf(&owner_), flags));
     EXPECT_EQ(fileName, Path("park.vktrack"));
     EXPECT_EQ(title, "park.vktrack");
     EXPECT_EQ(filterIndex, 1);
@@ -71,8 +70,8 @@ TEST_F(QtDialogTest, SaveDialogAsksBeforeOverwritingAndAddsTheExtension) {
     std::string title;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    ASSERT_TRUE(ShowSaveDialog(service, fileName, title, true, kTrackFilter, filterIndex,
-                               std::nullopt, "Save Track As...", "vktrack", -1, flags));
+    ASSERT_TRUE(ShowSaveDialog(service, fileName, title, true, kTrackFilter, filterIndex, std::nullopt,
+                               "Save Track As...", "vktrack", -1, flags));
     EXPECT_EQ(fileName, Path("typed.vktrack"));
     EXPECT_EQ(title, "typed.vktrack");
 }
@@ -95,9 +94,8 @@ TEST_F(QtDialogTest, SecondFilterPairAndTheReadOnlyBox) {
     bool readOnly = false;
     std::int32_t filterIndex = 2;
     std::int32_t flags = 0;
-    ASSERT_TRUE(ShowOpenDialog(service, fileName, title, false, readOnly, false,
-                               "Tracks|*.vktrack|All files|*", filterIndex, std::nullopt, "Open",
-                               "", -1, flags));
+    ASSERT_TRUE(ShowOpenDialog(service, fileName, title, false, readOnly, false, "Tracks|*.vktrack|All files|*",
+                               filterIndex, std::nullopt, "Open", "", -1, flags));
     EXPECT_EQ(filterIndex, 2);
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(flags & OFN_READONLY, OFN_READONLY);
@@ -109,8 +107,8 @@ TEST_F(QtDialogTest, RejectedDialogCancels) {
     std::string title = "start.vktrack";
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;
-    EXPECT_FALSE(ShowSaveDialog(service, fileName, title, true, kTrackFilter, filterIndex,
-                                std::nullopt, "Save Track As...", "vktrack", -1, flags));
+    EXPECT_FALSE(ShowSaveDialog(service, fileName, title, true, kTrackFilter, filterIndex, std::nullopt,
+                                "Save Track As...", "vktrack", -1, flags));
     EXPECT_EQ(fileName, "");
     EXPECT_EQ(title, "");
 }

@@ -60,9 +60,9 @@ TEST(GenerateTrack, FillsEveryPartOfATrack) {
         EXPECT_FALSE(doc.scen.scenRecords.empty());
         EXPECT_FALSE(doc.rasc.rascRecords.empty());
         EXPECT_EQ(doc.fund.foundations.size() >= static_cast<std::size_t>(columns), true) << columns;
-        EXPECT_TRUE(std::all_of(doc.tube.tubes.begin(), doc.tube.tubes.end(),
-                                [&](const SupportTube& tube) { return TubeJoinsTwoNodes(doc, tube); }))
-            << columns;
+        EXPECT_TRUE(std::all_of(doc.tube.tubes.begin(), doc.tube.tubes.end(), [&](const SupportTube& tube) {
+            return TubeJoinsTwoNodes(doc, tube);
+        })) << columns;
         EXPECT_EQ(doc.tera.terrain.present, options.terrain);
         if (options.terrain) {
             EXPECT_EQ(doc.tera.terrain.cells.size(), 6U);

@@ -120,7 +120,7 @@ TEST(MergeCollinearTubes, CrossBecomesOneTubePerLineAndABentTubeStays) {
 
     ASSERT_EQ(s.tubes().size(), 3U);
     EXPECT_FALSE(test::SameTube(s.tubes()[1], before.tube.tubes[1]));  // north now runs to south
-    EXPECT_TRUE(test::SameTube(s.tubes()[2], before.tube.tubes[2]));           // the bent tube is untouched
+    EXPECT_TRUE(test::SameTube(s.tubes()[2], before.tube.tubes[2]));   // the bent tube is untouched
     EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
 }
 
@@ -138,7 +138,10 @@ TEST(MergeCollinearTubes, LeavesPairsThatDoNotContinueEachOther) {
         {"alone on its node", [](test::Structure& s) { s.tube(OnNode(s.node(1, 0, 0)), OnNode(s.node(2, 0, 0))); }},
         // The marked direction (999, 0, 0) of a tube with an unknown end kind
         // points exactly away from tube 0; such tubes never merge.
-        {"end of unknown kind", [](test::Structure& s) { s.tube(OnNode(0), TubeEnd{3, 0, 0}); }},
+        {"end of unknown kind",
+         [](test::Structure& s) {
+             s.tube(OnNode(0), TubeEnd{3, 0, 0});
+         }},
         {"end past the free nodes", [](test::Structure& s) { s.tube(OnNode(0), OnNode(99)); }},
         {"end past the foundations", [](test::Structure& s) { s.tube(OnNode(0), OnFoundation(99)); }},
     };

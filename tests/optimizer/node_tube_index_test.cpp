@@ -33,22 +33,22 @@ TEST(BuildNodeTubeIndex, ListsEveryFreeNodeEndInTubeOrder) {
         s.node(static_cast<float>(n), 0, 0);
     }
     const auto f = s.foundation(0, 0, 0);
-    s.filler();                                     // 0: two foundations: in no list
-    s.tube(OnFoundation(f), OnNode(4));             // 1: foundation to node 4
-    s.tube(OnNode(2), OnNode(5));                   // 2: between nodes 2 and 5
-    s.tube(OnNode(3), OnNode(3));                   // 3: both ends on node 3
-    s.tube(TubeEnd{3, 0, 0}, OnFoundation(f));      // 4: unknown kind, no free-node end
-    s.tube(OnNode(0), OnNode(1));                   // 5
-    s.tube(OnNode(1), OnNode(0));                   // 6
-    s.tube(OnNode(9), OnNode(0));                   // 7: no free node 9
-    s.tube(OnNode(0), TubeEnd{3, 1, 0});            // 8: the other end is of an unknown kind
-    s.tube(OnNode(-1), OnNode(2));                  // 9: a negative index
+    s.filler();                                 // 0: two foundations: in no list
+    s.tube(OnFoundation(f), OnNode(4));         // 1: foundation to node 4
+    s.tube(OnNode(2), OnNode(5));               // 2: between nodes 2 and 5
+    s.tube(OnNode(3), OnNode(3));               // 3: both ends on node 3
+    s.tube(TubeEnd{3, 0, 0}, OnFoundation(f));  // 4: unknown kind, no free-node end
+    s.tube(OnNode(0), OnNode(1));               // 5
+    s.tube(OnNode(1), OnNode(0));               // 6
+    s.tube(OnNode(9), OnNode(0));               // 7: no free node 9
+    s.tube(OnNode(0), TubeEnd{3, 1, 0});        // 8: the other end is of an unknown kind
+    s.tube(OnNode(-1), OnNode(2));              // 9: a negative index
 
     const std::vector<Entries> expected = {
         {{5, 1}, {6, 1}, {7, -1}, {8, -1}},  // node 0: in tube order, whichever end
         {{5, 0}, {6, 0}},
         {{2, 5}, {9, -1}},
-        {{3, 3}, {3, 3}},                    // end 1's entry, then end 2's
+        {{3, 3}, {3, 3}},  // end 1's entry, then end 2's
         {{1, -1}},
         {{2, 2}},
     };

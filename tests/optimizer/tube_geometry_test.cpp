@@ -29,8 +29,8 @@ TEST(TubeDirection, PointsFromTheNamedEndAndMarksTubesWithoutTwoNodes) {
     const auto plain = s.tube(OnFoundation(f), OnNode(n));
     const auto kind3 = s.tube(TubeEnd{3, 0, 0}, OnNode(n));
     const auto kind0 = s.tube(TubeEnd{0, 0, 0}, TubeEnd{0, 5, 0});
-    const auto pastNodes = s.tube(OnNode(n), OnNode(7));          // no free node 7
-    const auto negative = s.tube(OnFoundation(-1), OnNode(n));    // no foundation −1
+    const auto pastNodes = s.tube(OnNode(n), OnNode(7));        // no free node 7
+    const auto negative = s.tube(OnFoundation(-1), OnNode(n));  // no foundation −1
 
     ExpectVec(TubeDirection(s.doc, plain, 1), 1, 2, 3);
     ExpectVec(TubeDirection(s.doc, plain, 2), -1, -2, -3);

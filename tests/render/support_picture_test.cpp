@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "render/support_picture.h"
-#include "tests/support/structure.h"
 #include "tests/render/svg_check.h"
+#include "tests/support/structure.h"
 
 namespace vk {
 namespace {
@@ -85,8 +85,7 @@ TEST(SupportPictureTest, KnownTrackHasOneLinePerTubeInItsClassAndStaysInsideTheV
     ExpectInsideViewBox(svg);
 
     ASSERT_EQ(svg.texts("title").size(), 1U);
-    EXPECT_EQ(svg.texts("title")[0],
-              "two-columns.vktrack: 8 tubes, 2 foundations, 4 free nodes");
+    EXPECT_EQ(svg.texts("title")[0], "two-columns.vktrack: 8 tubes, 2 foundations, 4 free nodes");
     EXPECT_EQ(picture.notes, std::vector<std::string>{"2 tubes left out: an end names no node."});
     EXPECT_EQ(svg.texts("note"), picture.notes);
 }
@@ -97,8 +96,8 @@ TEST(SupportPictureTest, TubeTypesBeyondTheSixColoursShareOneClass) {
     const std::int32_t b = s.node(1, 1, 1);
     for (const std::int32_t type : {9, 1, 2, 3, 4, 5, 6, 7, 9}) s.tube(OnNode(a), OnNode(b), type);
     const SvgPicture svg(RenderSupportPicture(s.doc, {}).svg);
-    for (const char* cssClass : {"tube-type-1", "tube-type-2", "tube-type-3", "tube-type-4",
-                                 "tube-type-5", "tube-type-6"}) {
+    for (const char* cssClass :
+         {"tube-type-1", "tube-type-2", "tube-type-3", "tube-type-4", "tube-type-5", "tube-type-6"}) {
         EXPECT_EQ(svg.lines(cssClass).size(), 1U) << cssClass;
     }
     EXPECT_EQ(svg.lines("tube-type-other").size(), 3U);  // types 7, 9 and 9
@@ -173,9 +172,9 @@ TEST(SupportPictureTest, DegenerateTracksGiveAValidPictureWithANote) {
         std::function<void(Structure&)> build;
         std::vector<std::string> notes;
     } rows[] = {
-        {"empty", [](Structure&) {},
-         {"This track has no support tubes.", "There is no node to draw."}},
-        {"one node", [](Structure& s) { s.foundation(3, 4, 5); },
+        {"empty", [](Structure&) {}, {"This track has no support tubes.", "There is no node to draw."}},
+        {"one node",
+         [](Structure& s) { s.foundation(3, 4, 5); },
          {"This track has no support tubes.", "Everything drawn lies on one point in this view."}},
         {"NaN position",
          [](Structure& s) {
@@ -201,9 +200,7 @@ TEST(SupportPictureTest, DegenerateTracksGiveAValidPictureWithANote) {
          },
          {"3 tubes left out: an end names no node."}},
         {"nodes at the ends of the float range",
-         [](Structure& s) {
-             s.tube(OnNode(s.node(-kMax, 0, 0)), OnNode(s.node(kMax, kMax, 0)));
-         },
+         [](Structure& s) { s.tube(OnNode(s.node(-kMax, 0, 0)), OnNode(s.node(kMax, kMax, 0))); },
          {}},
     };
     for (const auto& row : rows) {
@@ -257,8 +254,8 @@ TEST(SupportPictureTest, ChangesPictureShowsWhatMergingDidOverTheTrackAsBefore) 
     // b – c as they were drawn before, and the merged one runs from the
     // foundation to c.
     const auto same = [](const test::Subpath& p, const test::Subpath& q) {
-        return p.size() == 2 && q.size() == 2 && p[0].x == q[0].x && p[0].y == q[0].y &&
-               p[1].x == q[1].x && p[1].y == q[1].y;
+        return p.size() == 2 && q.size() == 2 && p[0].x == q[0].x && p[0].y == q[0].y && p[1].x == q[1].x &&
+               p[1].y == q[1].y;
     };
     EXPECT_TRUE(same(absorbed[0], beforeLines[1]) || same(absorbed[0], beforeLines[2]));
     EXPECT_TRUE(same(absorbed[1], beforeLines[1]) || same(absorbed[1], beforeLines[2]));
@@ -267,8 +264,7 @@ TEST(SupportPictureTest, ChangesPictureShowsWhatMergingDidOverTheTrackAsBefore) 
     EXPECT_EQ(merged[0][0].y, beforeLines[0][0].y);
     EXPECT_EQ(merged[0][1].y, beforeLines[2][1].y);
 
-    EXPECT_EQ(svg.texts("title"),
-              std::vector<std::string>{"column after 1 optimizer run: 4 tubes before, 2 after"});
+    EXPECT_EQ(svg.texts("title"), std::vector<std::string>{"column after 1 optimizer run: 4 tubes before, 2 after"});
 }
 
 }  // namespace

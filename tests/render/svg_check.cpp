@@ -70,8 +70,7 @@ SvgPicture::SvgPicture(const std::string& svg) {
 }
 
 std::vector<Subpath> SvgPicture::lines(const char* cssClass) const {
-    const pugi::xpath_node_set paths =
-        doc_.select_nodes((std::string("//path[@class='") + cssClass + "']").c_str());
+    const pugi::xpath_node_set paths = doc_.select_nodes((std::string("//path[@class='") + cssClass + "']").c_str());
     EXPECT_LE(paths.size(), 1U) << "one path per class of line: " << cssClass;
     if (paths.empty()) return {};
     return ParsePathData(paths.first().node().attribute("d").as_string());
@@ -85,16 +84,14 @@ std::vector<SvgPoint> SvgPicture::allPoints() const {
         }
     }
     for (const pugi::xpath_node& text : doc_.select_nodes("//text")) {
-        points.push_back({text.node().attribute("x").as_double(-1),
-                          text.node().attribute("y").as_double(-1)});
+        points.push_back({text.node().attribute("x").as_double(-1), text.node().attribute("y").as_double(-1)});
     }
     return points;
 }
 
 std::vector<std::string> SvgPicture::texts(const char* cssClass) const {
     std::vector<std::string> found;
-    for (const pugi::xpath_node& text :
-         doc_.select_nodes((std::string("//text[@class='") + cssClass + "']").c_str())) {
+    for (const pugi::xpath_node& text : doc_.select_nodes((std::string("//text[@class='") + cssClass + "']").c_str())) {
         found.emplace_back(text.node().child_value());
     }
     return found;

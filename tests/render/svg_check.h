@@ -22,7 +22,7 @@ public:
 
     [[nodiscard]] bool parsed() const { return parsed_; }
     [[nodiscard]] std::string parseError() const { return error_; }
-    [[nodiscard]] double width() const { return width_; }    // of the view box
+    [[nodiscard]] double width() const { return width_; }  // of the view box
     [[nodiscard]] double height() const { return height_; }
 
     // The subpaths of the one path of class `cssClass`; empty when there is

@@ -72,8 +72,7 @@ std::wstring EnvironmentBlock(const ProcessEnvironment& environment) {
 HANDLE OutputFile(const std::filesystem::path& path) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return ::CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         &inheritable,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string ReadAndRemove(const std::filesystem::path& path) {
@@ -112,9 +111,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                         CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
-                                         &startup, &process);
+    const BOOL started =
+        ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr, &startup, &process);
     ::CloseHandle(out);
     ::CloseHandle(err);
 
@@ -123,7 +122,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         // Codes from 0xC0000000 on are exceptions that ended the process.
-        if (::GetExitCodeProcess(process.hProcess, &code) && code < 0xC0000000) result.exitCode = static_cast<int>(code);
+        if (::GetExitCodeProcess(process.hProcess, &code) && code < 0xC0000000)
+            result.exitCode = static_cast<int>(code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }

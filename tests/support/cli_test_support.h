@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "generator/track_generator.h"
+#include "tests/support/child_process.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {
@@ -37,9 +37,8 @@ inline std::string WithoutSlowStepNotes(const std::string& err) {
     std::string kept;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
-        const bool note = line.rfind("strutwise: ", 0) == 0 &&
-                          line.find(" took ") != std::string::npos && line.size() > 2 &&
-                          line.compare(line.size() - 2, 2, " s") == 0;
+        const bool note = line.rfind("strutwise: ", 0) == 0 && line.find(" took ") != std::string::npos &&
+                          line.size() > 2 && line.compare(line.size() - 2, 2, " s") == 0;
         if (!note) {
             kept += line + "\n";
         }
@@ -61,9 +60,8 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("strutwise-cli-" + std::to_string(CurrentProcessId()) + "-" + info->test_suite_name() +
-                   "-" + info->name());
+        folder_ = std::filesystem::temp_directory_path() / ("strutwise-cli-" + std::to_string(CurrentProcessId()) +
+                                                            "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -22,8 +22,10 @@ SegmentRecord Segment(std::int32_t kind, std::int32_t seed) {
     const auto f = static_cast<float>(seed);
     switch (kind) {
         case 1:
-            s.block1 = {f, f + 1, f + 2, f + 3, true, f + 4, 0x11, 0xFE, 0x01, false, f + 5, f + 6, f + 7, true,
-                        FromBits(0x7FA00001), f + 9, f + 10};
+            s.block1 = {f,     f + 1, f + 2, f + 3, true,
+                        f + 4, 0x11,  0xFE,  0x01,  false,
+                        f + 5, f + 6, f + 7, true,  FromBits(0x7FA00001),
+                        f + 9, f + 10};
             break;
         case 2: s.block2 = {f, -f, FromBits(0x80000000), 0xAB, true, false}; break;
         case 3: s.block3 = {f, f * 2, f * 3, 0x7F, false, true}; break;

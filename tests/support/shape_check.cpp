@@ -105,8 +105,8 @@ std::string ShapeDifference(const TrackDocument& before, const TrackDocument& af
             inputsWithoutNodes.push_back(tube);
             continue;
         }
-        inputs.push_back(Segment{*Position(before, tube.end1, exact), *Position(before, tube.end2, exact),
-                                 tube.tubeType, t});
+        inputs.push_back(
+            Segment{*Position(before, tube.end1, exact), *Position(before, tube.end2, exact), tube.tubeType, t});
     }
     std::vector<Segment> outputs;
     std::vector<SupportTube> outputsWithoutNodes;
@@ -116,8 +116,8 @@ std::string ShapeDifference(const TrackDocument& before, const TrackDocument& af
             outputsWithoutNodes.push_back(tube);
             continue;
         }
-        outputs.push_back(Segment{*Position(after, tube.end1, exact), *Position(after, tube.end2, exact),
-                                  tube.tubeType, t});
+        outputs.push_back(
+            Segment{*Position(after, tube.end1, exact), *Position(after, tube.end2, exact), tube.tubeType, t});
     }
     if (!exact) {
         return "node positions are not multiples of 1/64";
@@ -127,8 +127,8 @@ std::string ShapeDifference(const TrackDocument& before, const TrackDocument& af
         return "a tube with an end that names no node was changed or dropped";
     }
     for (const Segment& input : inputs) {
-        const bool kept = std::any_of(outputs.begin(), outputs.end(),
-                                      [&](const Segment& output) { return Lies(input, output); });
+        const bool kept =
+            std::any_of(outputs.begin(), outputs.end(), [&](const Segment& output) { return Lies(input, output); });
         if (!kept) {
             return "input tube " + std::to_string(input.tube) + " lies on no surviving tube of its type";
         }

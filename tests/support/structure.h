@@ -50,8 +50,8 @@ inline bool SameEnd(const TubeEnd& a, const TubeEnd& b) {
 }
 
 inline bool SameTube(const SupportTube& a, const SupportTube& b) {
-    return SameEnd(a.end1, b.end1) && SameEnd(a.end2, b.end2) && a.tubeType == b.tubeType &&
-           a.auxInt == b.auxInt && a.auxSingle == b.auxSingle;
+    return SameEnd(a.end1, b.end1) && SameEnd(a.end2, b.end2) && a.tubeType == b.tubeType && a.auxInt == b.auxInt &&
+           a.auxSingle == b.auxSingle;
 }
 
 }  // namespace vk::test
@@ -64,8 +64,8 @@ inline bool operator==(const MergeEvent& a, const MergeEvent& b) {
 }
 
 inline void PrintTo(const MergeEvent& e, std::ostream* out) {
-    *out << "{node " << e.node << ", survivor " << e.survivor << ", absorbed " << e.absorbed << ", angle "
-         << e.angle << "}";
+    *out << "{node " << e.node << ", survivor " << e.survivor << ", absorbed " << e.absorbed << ", angle " << e.angle
+         << "}";
 }
 
 }  // namespace vk

@@ -56,19 +56,19 @@ void SegmentCommon(Bytes& b, std::int32_t kind, std::uint32_t first) {
 
 Chunk SegmChunk() {
     Bytes b;
-    b.i32(7)            // record count
-        .flag(true)     // segmentFlag
+    b.i32(7)         // record count
+        .flag(true)  // segmentFlag
         .zeros(16);
     SegmentCommon(b, 0, 1);
     b.i32(0);  // block length, no block
     SegmentCommon(b, 1, 4);
     b.mark("kind1.length").i32(126);
-    b.f32(1).f32(2).f32(3).f32(4);                   // single1 … single4
-    b.u8(0x11).u8(0x12).flag(true).u8(0x13);          // byte1, byte2, flag1, byte3
-    b.f32(5).mark("kind1.reserved").zeros(4);         // single5
-    b.flag(false).f32(9).zeros(4);                    // flag3, single9
-    b.f32(10).f32(11).zeros(4);                       // single10, single11
-    b.flag(true).f32(6).f32(7).f32(8).zeros(64);      // flag2, single6 … single8
+    b.f32(1).f32(2).f32(3).f32(4);                // single1 … single4
+    b.u8(0x11).u8(0x12).flag(true).u8(0x13);      // byte1, byte2, flag1, byte3
+    b.f32(5).mark("kind1.reserved").zeros(4);     // single5
+    b.flag(false).f32(9).zeros(4);                // flag3, single9
+    b.f32(10).f32(11).zeros(4);                   // single10, single11
+    b.flag(true).f32(6).f32(7).f32(8).zeros(64);  // flag2, single6 … single8
     SegmentCommon(b, 2, 7);
     b.i32(36);
     b.zeros(3).u8(0x21).f32(21).f32(22).f32(23).zeros(4);  // byte1, single1 … single3
@@ -79,12 +79,12 @@ Chunk SegmChunk() {
     b.flag(false).flag(true).zeros(10);           // flag1, flag2
     SegmentCommon(b, 4, 13);
     b.i32(50);
-    b.f32(41).f32(42).f32(43).zeros(4).f32(47);   // single1 … single3, single7
-    b.flag(true).flag(false);                     // flag1, flag3
-    b.f32(44).f32(45).f32(46);                    // single4 … single6
+    b.f32(41).f32(42).f32(43).zeros(4).f32(47);     // single1 … single3, single7
+    b.flag(true).flag(false);                       // flag1, flag3
+    b.f32(44).f32(45).f32(46);                      // single4 … single6
     b.flag(true).flag(false).flag(true).zeros(13);  // flag4, flag5, flag2
-    SegmentCommon(b, 5, 16);   // no block length, no block
-    SegmentCommon(b, -1, 19);  // no block length, no block
+    SegmentCommon(b, 5, 16);                        // no block length, no block
+    SegmentCommon(b, -1, 19);                       // no block length, no block
     b.zeros(16);
     return {"SEGM", b, {}};
 }
@@ -100,11 +100,15 @@ Chunk FundChunk() {
 
 Chunk RascChunk() {
     Bytes r;
-    r.i32(2)                                   // entryCount
-        .i32(7).f32(0.5F).zeros(16)            // entry 0: intValue, singleValue, 16 reserved
-        .i32(-8).u32(kNegativeZero).zeros(16)  // entry 1
-        .i32(0)                                // a record with no entries
-        .i32(-4);                              // a negative entryCount is carried
+    r.i32(2)  // entryCount
+        .i32(7)
+        .f32(0.5F)
+        .zeros(16)  // entry 0: intValue, singleValue, 16 reserved
+        .i32(-8)
+        .u32(kNegativeZero)
+        .zeros(16)  // entry 1
+        .i32(0)     // a record with no entries
+        .i32(-4);   // a negative entryCount is carried
     return {"RASC", ListPayload(3, r), {}};
 }
 
@@ -151,13 +155,23 @@ Chunk ScobChunk() {
 
 Chunk TeraChunk() {
     Bytes b;
-    b.i32(2).i32(3)                           // columnCount, rowCount
-        .f32(1).f32(2)                        // real1, real2
-        .mark("text1Length").text("")         // text1
-        .f32(3).text("t2").f32(4)             // real3, text2, real4
-        .mark("flag").flag(true).zeros(4)     // flag, 4 reserved
-        .text("").f32(5)                      // text3, real5
-        .mark("rawByte").u8(0x01).zeros(15);  // rawByte, 15 reserved
+    b.i32(2)
+        .i32(3)  // columnCount, rowCount
+        .f32(1)
+        .f32(2)  // real1, real2
+        .mark("text1Length")
+        .text("")  // text1
+        .f32(3)
+        .text("t2")
+        .f32(4)  // real3, text2, real4
+        .mark("flag")
+        .flag(true)
+        .zeros(4)  // flag, 4 reserved
+        .text("")
+        .f32(5)  // text3, real5
+        .mark("rawByte")
+        .u8(0x01)
+        .zeros(15);  // rawByte, 15 reserved
     // cells: row 0 (columns 0, 1), row 1, row 2
     b.f32(0.0F).f32(0.25F).u32(kSignallingNaN).u32(kSmallestDenormal).f32(-1.0F).u32(kNegativeInfinity);
     b.zeros(16);
@@ -174,9 +188,9 @@ Chunk EnvcChunk() {
 
 std::vector<Chunk> FixtureChunks(bool terrain) {
     std::vector<Chunk> chunks;
-    chunks.push_back(TrckChunk({InfoChunk(), BezrChunk(), SegmChunk(),
-                                Chunk{"SUPP", Bytes().zeros(32),
-                                      {FundChunk(), RascChunk(), FrenChunk(), TubeChunk(), CatwChunk()}}}));
+    chunks.push_back(TrckChunk(
+        {InfoChunk(), BezrChunk(), SegmChunk(),
+         Chunk{"SUPP", Bytes().zeros(32), {FundChunk(), RascChunk(), FrenChunk(), TubeChunk(), CatwChunk()}}}));
     chunks.push_back(ScenChunk({ScobChunk()}));
     if (terrain) chunks.push_back(TeraChunk());
     chunks.push_back(EnvcChunk());
@@ -192,7 +206,8 @@ std::vector<Chunk> EmptyChunks() {
     std::vector<Chunk> supportChildren;
     for (const char* tag : {"FUND", "RASC", "FREN", "TUBE", "CATW"}) supportChildren.push_back({tag, list, {}});
     return {
-        Chunk{"TRCK", trck,
+        Chunk{"TRCK",
+              trck,
               {Chunk{"INFO", Bytes().zeros(16).i32(0), {}}, Chunk{"BEZR", list, {}},
                Chunk{"SEGM", Bytes().i32(0).flag(false).zeros(32), {}},
                Chunk{"SUPP", Bytes().zeros(32), supportChildren}}},

@@ -232,14 +232,14 @@ TEST(ChunkLayout, SaveWritesTheFixtureBackByteForByte) {
 TEST(ChunkLayout, SizeFieldsFollowTheFormulas) {
     TrackDocument doc = Load(test::FixtureFile().bytes);
     Save(doc);
-    EXPECT_EQ(doc.info.frame.ChunkSize, 24 + 16);                       // n + 24
-    EXPECT_EQ(doc.bezr.frame.ChunkSize, 60 * 2 + 40);                   // 60c + 40
+    EXPECT_EQ(doc.info.frame.ChunkSize, 24 + 16);      // n + 24
+    EXPECT_EQ(doc.bezr.frame.ChunkSize, 60 * 2 + 40);  // 60c + 40
     EXPECT_EQ(doc.segm.frame.ChunkSize, 41 + 37 + 163 + 73 + 65 + 87 + 33 + 33);
     EXPECT_EQ(doc.fund.frame.ChunkSize, 40 + 92 * 2);
-    EXPECT_EQ(doc.rasc.frame.ChunkSize, 40 + (4 + 24 * 2) + 4 + 4);     // entry counts 2, 0, -4
+    EXPECT_EQ(doc.rasc.frame.ChunkSize, 40 + (4 + 24 * 2) + 4 + 4);  // entry counts 2, 0, -4
     EXPECT_EQ(doc.fren.frame.ChunkSize, 40 + 28 * 2);
     EXPECT_EQ(doc.tube.frame.ChunkSize, 40 + 48 * 2);
-    EXPECT_EQ(doc.catw.frame.ChunkSize, 40 + 33 + 28);                  // reserved lengths 5 and -2
+    EXPECT_EQ(doc.catw.frame.ChunkSize, 40 + 33 + 28);  // reserved lengths 5 and -2
     EXPECT_EQ(doc.supp.frame.ChunkSize, 76 + 224 + 100 + 96 + 136 + 101);
     EXPECT_EQ(doc.trck.frame.ChunkSize, 64 + (28 + 3) + (28 + 0) + 32 + 40 + 160 + 532 + 733);
     EXPECT_EQ(doc.scob.frame.ChunkSize, 40 + (88 + 2 + 3) + 88);
@@ -320,7 +320,9 @@ TEST(ChunkLayout, SaveNormalisesWhatTheFormatLeavesFree) {
              PutInt32(b, m.at("BEZR.childCount"), -2);
          }},
         {"bytes after the last counted chunk",
-         [](Image& b, const auto&) { b.insert(b.end(), {'T', 'U', 'B', 'E', 0xFF, 0xFF}); }},
+         [](Image& b, const auto&) {
+             b.insert(b.end(), {'T', 'U', 'B', 'E', 0xFF, 0xFF});
+         }},
         {"24-bit values outside 0 to 16,777,215 keep their low 24 bits, in records and alone",
          [](Image&, const auto&) {},
          [](TrackDocument& doc) {

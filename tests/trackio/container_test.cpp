@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/trackio/allocation_probe.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/track_fixture.h"
+#include "tests/trackio/allocation_probe.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -152,9 +152,9 @@ TEST(Container, WhereAChunkShouldStartOnlyATagWill) {
     struct Case {
         const char* what;
         std::size_t tagAt;
-        std::size_t byte;      // changed, within the tag
+        std::size_t byte;  // changed, within the tag
         std::uint8_t value;
-        const char* message;   // of the failed load
+        const char* message;  // of the failed load
     };
     const std::vector<Case> cases = {
         {"a byte above 127", 32, 0, 0xC4, "no chunk starts at offset 32: the bytes C4 52 43 4B are not a chunk tag"},
@@ -185,7 +185,7 @@ TEST(Container, AnUnknownChunkIsSkippedWhicheverWayItIsSized) {
     struct Case {
         const char* what;
         Image unknown;
-        bool last;               // after ENVC instead of before SCEN
+        bool last;  // after ENVC instead of before SCEN
         std::int64_t passedOver;
     };
     const std::vector<Case> cases = {
@@ -221,8 +221,7 @@ TEST(Container, BytesAfterTheLastCountedChunkAreCounted) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result.bytesAfterLastChunk, 10);
     EXPECT_TRUE(result.skippedChunks.empty());
-    EXPECT_EQ(SkippedContentNotes(result),
-              std::vector<std::string>{"10 bytes after the last chunk are not saved"});
+    EXPECT_EQ(SkippedContentNotes(result), std::vector<std::string>{"10 bytes after the last chunk are not saved"});
 }
 
 TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {
@@ -408,8 +407,8 @@ TEST(Container, HostileCountsAndLengthsFailBeforeAllocating) {
     rascEntries.i32(kHuge);
     cases.push_back({"RASC entries", rascEntries, TrackErrorCode::CountTooLarge});
     cases.push_back({"TERA grid", TeraChunk(65535, 65535), TrackErrorCode::CountTooLarge});
-    cases.push_back({"TERA grid wrapping to 65,536 cells in 32 bits", TeraChunk(65536, 65537),
-                     TrackErrorCode::CountTooLarge});
+    cases.push_back(
+        {"TERA grid wrapping to 65,536 cells in 32 bits", TeraChunk(65536, 65537), TrackErrorCode::CountTooLarge});
     cases.push_back({"TERA negative columns", TeraChunk(-1, 2), TrackErrorCode::NegativeCount});
     cases.push_back({"TERA negative rows", TeraChunk(2, -1), TrackErrorCode::NegativeCount});
     cases.push_back({"TERA text", TeraChunk(1, 1, kHuge), TrackErrorCode::Truncated});
@@ -494,14 +493,13 @@ TEST(Container, SaveRefusesListsThatDisagreeWithTheirCounts) {
         const char* chunk;
     };
     const std::vector<Case> cases = {
-        {"more RASC entries than entryCount",
-         [](TrackDocument& d) { d.rasc.rascRecords[1].entries.resize(1); }, "RASC"},
-        {"fewer RASC entries than entryCount",
-         [](TrackDocument& d) { d.rasc.rascRecords[0].entries.pop_back(); }, "RASC"},
-        {"entries beside a negative entryCount",
-         [](TrackDocument& d) { d.rasc.rascRecords[2].entries.resize(2); }, "RASC"},
-        {"fewer cells than columns x rows",
-         [](TrackDocument& d) { d.tera.terrain.cells.pop_back(); }, "TERA"},
+        {"more RASC entries than entryCount", [](TrackDocument& d) { d.rasc.rascRecords[1].entries.resize(1); },
+         "RASC"},
+        {"fewer RASC entries than entryCount", [](TrackDocument& d) { d.rasc.rascRecords[0].entries.pop_back(); },
+         "RASC"},
+        {"entries beside a negative entryCount", [](TrackDocument& d) { d.rasc.rascRecords[2].entries.resize(2); },
+         "RASC"},
+        {"fewer cells than columns x rows", [](TrackDocument& d) { d.tera.terrain.cells.pop_back(); }, "TERA"},
         {"a negative column count",
          [](TrackDocument& d) {
              d.tera.terrain.columnCount = -4;

@@ -56,8 +56,7 @@ void CloseAllDialogs() {
 
 }  // namespace
 
-std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act,
-                                    std::chrono::seconds timeout) {
+std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act, std::chrono::seconds timeout) {
     return std::async(std::launch::async, [title = std::move(title), act = std::move(act), timeout] {
         const auto appeared = Await(timeout, [&title] {
             Search search{&title, nullptr};
@@ -78,8 +77,7 @@ std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)
 }
 
 void PressButton(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 std::wstring WindowText(HWND window) {
@@ -120,8 +118,7 @@ MessageBoxContent ReadMessageBox(HWND box) {
         if (ClassName(child) == L"Button" && IsWindowVisible(child)) {
             content.buttonIds.push_back(GetDlgCtrlID(child));
         } else if (ClassName(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            content.exclamationIcon =
-                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
+            content.exclamationIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
         }
     }
     return content;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/form_design.h"
-#include "tests/app/win32/modal_operator.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/app/win32/temp_folder.h"
 #include "tests/app/test_tracks.h"
+#include "tests/app/win32/modal_operator.h"
+#include "tests/app/win32/temp_folder.h"
+#include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
 
 #include <commctrl.h>
@@ -220,37 +220,25 @@ class StateTable : public Win32WindowTest, public testing::WithParamInterface<Tr
 protected:
     void Reach(WindowState state) {
         switch (state) {
-            case WindowState::Start:
-                break;
-            case WindowState::Loaded:
-                Load(Path("small.vktrack"));
-                break;
+            case WindowState::Start: break;
+            case WindowState::Loaded: Load(Path("small.vktrack")); break;
             case WindowState::Optimized:
                 Load(Path("small.vktrack"));
                 Click(kBtnModId);
                 break;
-            case WindowState::Failed:
-                FailingLoad(Path("missing.vktrack"));
-                break;
+            case WindowState::Failed: FailingLoad(Path("missing.vktrack")); break;
         }
         ASSERT_EQ(window_.Logic().State(), state);
     }
 
     void Do(Action action) {
         switch (action) {
-            case Action::GoodLoad:
-                return Load(Path("small.vktrack"));
-            case Action::BadLoad:
-                FailingLoad(Path("missing.vktrack"));
-                return;
-            case Action::CancelLoad:
-                return Cancel(kBtnLoadId);
-            case Action::Optimize:
-                return Click(kBtnModId);
-            case Action::Save:
-                return Save(Path("saved.vktrack"));
-            case Action::CancelSave:
-                return Cancel(kBtnSaveId);
+            case Action::GoodLoad: return Load(Path("small.vktrack"));
+            case Action::BadLoad: FailingLoad(Path("missing.vktrack")); return;
+            case Action::CancelLoad: return Cancel(kBtnLoadId);
+            case Action::Optimize: return Click(kBtnModId);
+            case Action::Save: return Save(Path("saved.vktrack"));
+            case Action::CancelSave: return Cancel(kBtnSaveId);
         }
     }
 };
@@ -269,25 +257,24 @@ TEST_P(StateTable, ClickLeadsToState) {
 
 using enum WindowState;
 using enum Action;
-INSTANTIATE_TEST_SUITE_P(
-    Win32Window, StateTable,
-    testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
-                    Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
-                    Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
-                    Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
-                    Transition{"StartBadLoad", Start, BadLoad, Failed},
-                    Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
-                    Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
-                    Transition{"FailedBadLoad", Failed, BadLoad, Failed},
-                    Transition{"StartCancelLoad", Start, CancelLoad, Start},
-                    Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
-                    Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
-                    Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
-                    Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
-                    Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
-                    Transition{"OptimizedSave", Optimized, Save, Optimized},
-                    Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
-    [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Win32Window, StateTable,
+                         testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
+                                         Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
+                                         Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
+                                         Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
+                                         Transition{"StartBadLoad", Start, BadLoad, Failed},
+                                         Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
+                                         Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
+                                         Transition{"FailedBadLoad", Failed, BadLoad, Failed},
+                                         Transition{"StartCancelLoad", Start, CancelLoad, Start},
+                                         Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
+                                         Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
+                                         Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
+                                         Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
+                                         Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
+                                         Transition{"OptimizedSave", Optimized, Save, Optimized},
+                                         Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
+                         [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
 
 // ---- The status lines ---------------------------------------------------------
 
@@ -337,13 +324,13 @@ TEST_P(CountLines, ShowBothCountsWithTheLocalesSeparator) {
     EXPECT_TRUE(shownBeforeTheRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Win32Window, CountLines,
-    testing::Values(SeparatorCase{"Comma", ",", "Original Track had 1,234 Supports"},
-                    SeparatorCase{"Point", ".", "Original Track had 1.234 Supports"},
-                    // A separator outside ASCII reaches the text box whole.
-                    SeparatorCase{"NarrowNoBreakSpace", "\u202F", "Original Track had 1\u202F234 Supports"}),
-    [](const testing::TestParamInfo<SeparatorCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Win32Window, CountLines,
+                         testing::Values(SeparatorCase{"Comma", ",", "Original Track had 1,234 Supports"},
+                                         SeparatorCase{"Point", ".", "Original Track had 1.234 Supports"},
+                                         // A separator outside ASCII reaches the text box whole.
+                                         SeparatorCase{"NarrowNoBreakSpace", "\u202F",
+                                                       "Original Track had 1\u202F234 Supports"}),
+                         [](const testing::TestParamInfo<SeparatorCase>& row) { return row.param.name; });
 
 TEST_F(Win32WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
     const struct {
@@ -365,8 +352,8 @@ TEST_F(Win32WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
         }
 
         Click(kBtnModId);
-        EXPECT_EQ(Text(), (c.typed.empty() ? kBanner : Utf8(c.typed)) + "\r\nOptimized Track has " + c.count +
-                              " Supports");
+        EXPECT_EQ(Text(),
+                  (c.typed.empty() ? kBanner : Utf8(c.typed)) + "\r\nOptimized Track has " + c.count + " Supports");
         EXPECT_EQ(doc_.tube.tubes.size(), std::stoul(c.count));  // nothing merged away
         ExpectButtons(true, true);
     }
