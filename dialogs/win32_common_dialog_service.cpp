@@ -3,8 +3,10 @@
 // members, which <commdlg.h> would otherwise turn into its macros.
 #include "dialogs/win32_common_dialog_service.h"
 
-#include <commdlg.h>
+// <windows.h> first: the other Windows headers build on its types.
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include <algorithm>
 #include <array>

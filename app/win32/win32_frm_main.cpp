@@ -3,8 +3,10 @@
 // text lines fit, and message boxes owned by the window.
 #include "app/win32/win32_frm_main.h"
 
-#include <commctrl.h>
+// <windows.h> first: the other Windows headers build on its types.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>

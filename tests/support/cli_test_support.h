@@ -16,6 +16,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/child_process.h"
+#include "tests/support/remove_tree.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {
@@ -62,13 +63,10 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() / ("strutwise-cli-" + std::to_string(CurrentProcessId()) +
                                                             "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(folder_);
+        RemoveTree(folder_);
         std::filesystem::create_directories(folder_);
     }
-    void TearDown() override {
-        std::error_code ignored;  // a child's output file that the system still holds may outlast the test
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void TearDown() override { RemoveTree(folder_); }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "tests/support/remove_tree.h"
+
 namespace vk::test {
 
 TempFolder::TempFolder() {
@@ -13,10 +15,7 @@ TempFolder::TempFolder() {
     std::filesystem::create_directories(folder_);
 }
 
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
+TempFolder::~TempFolder() { RemoveTree(folder_); }
 
 std::string TempFolder::Path(const std::string& utf8Name) const {
     const std::u8string name = (folder_ / FromUtf8(utf8Name)).u8string();

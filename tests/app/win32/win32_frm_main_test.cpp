@@ -23,8 +23,6 @@
 namespace vk::test {
 namespace {
 
-using ScriptedDialogs;
-
 const std::string kBanner = "Varkosia - Strutwise      -coded by Tavrel";
 
 class Win32WindowTest : public testing::Test {
