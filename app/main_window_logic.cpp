@@ -85,7 +85,9 @@ void MainWindowLogic::btnSave_Click() {
     }
     // The track is in place; only making it safe from a power cut failed.
     for (const std::string& warning : result.warnings) {
-        view_.ShowWarning({"The track was saved, with a warning.", "Save Warning", target + ": " + warning});
+        std::string reason = target;
+        reason.append(": ").append(warning);
+        view_.ShowWarning({"The track was saved, with a warning.", "Save Warning", std::move(reason)});
     }
 }
 

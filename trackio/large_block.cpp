@@ -49,9 +49,9 @@ void* MapBlock(std::size_t bytes) {
     const std::uintptr_t aligned = (start + kHugePageSize - 1) & ~(std::uintptr_t{kHugePageSize} - 1);
     const std::size_t head = aligned - start;
     const std::size_t tail = kHugePageSize - head;
+    char* const block = static_cast<char*>(raw) + head;  // the mapping's own pointer, moved to the boundary
     if (head != 0) ::munmap(raw, head);
-    if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
-    void* block = reinterpret_cast<void*>(aligned);
+    if (tail != 0) ::munmap(block + length, tail);
     ::madvise(block, length, MADV_HUGEPAGE);
     return block;
 }
