@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <random>
+
+#include "trackio/file_block_sink.h"
 
 #include "trackio/utf8_path.h"
 
@@ -39,6 +42,16 @@ TrackError SystemError(TrackErrorCode code, const std::string& what, int err) {
 }
 
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {
+    return WriteFileAtomically(
+        target,
+        [bytes](Writer& out) {
+            out.append(bytes.data(), bytes.size());
+            return TrackResult{};
+        },
+        ops);
+}
+
+TrackResult WriteFileAtomically(const std::string& target, const FileContent& content, FileOps& ops) {
     // A link stays a link: the file at its end is the one replaced.
     std::string file;
     if (ops.resolveLinks(target, file) != 0) {
@@ -62,24 +75,34 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
     }
 
     // Removes what this save created; the target is never touched here.
-    const auto giveUp = [&](const std::string& what, int err) -> TrackResult {
+    const auto discard = [&] {
         if (fd >= 0) ops.close(fd);
         ops.remove(temporary);
         ops.removeOnInterrupt("");
+    };
+    const auto giveUp = [&](const std::string& what, int err) -> TrackResult {
+        discard();
         return {SystemError(TrackErrorCode::CannotWrite, what + " the temporary file \"" + temporary + "\"", err)};
     };
 
     if (ops.copyOwnerAndPermissions(file, fd) != 0) return giveUp("cannot give the file's permissions to", errno);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        // Writes of at most 1 GiB: larger ones are cut short by some systems anyway.
-        const std::size_t piece = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 30);
-        const long got = ops.write(fd, bytes.data() + written, piece);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return giveUp("cannot write", errno);
-        if (got == 0) return giveUp("cannot write", ENOSPC);
-        written += static_cast<std::size_t>(got);
+    TrackResult made;
+    int writeError = 0;
+    try {
+        FileBlockSink sink(ops, fd);
+        {
+            Writer out(sink);
+            made = content(out);
+        }  // the last block is handed over
+        writeError = sink.error();
+    } catch (const std::bad_alloc&) {
+        made = {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "not enough memory to write the file"}};
     }
+    if (!made) {
+        discard();
+        return made;
+    }
+    if (writeError != 0) return giveUp("cannot write", writeError);
     if (ops.flush(fd) != 0) return giveUp("cannot flush", errno);
     const int closed = ops.close(fd);
     fd = -1;

@@ -1,10 +1,12 @@
 // The big-endian field codec: a bounds-checked Reader over a whole file image,
-// a Writer that fills a byte vector, and the thirteen primitives that
+// a Writer that fills a byte vector or streams blocks to a sink, and the thirteen primitives that
 // every chunk reader and writer goes through. All of it is inline: a load or a
 // save is little more than these calls in a loop.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -115,12 +117,29 @@ private:
     std::optional<TrackError> error_;
 };
 
+// Where a streaming Writer sends its bytes: each block it has filled is handed
+// over in order, and the sink gives the next one to fill. A save streams its
+// file this way, so that the whole image never sits in memory.
+class BlockSink {
+public:
+    virtual ~BlockSink() = default;
+    // Takes the bytes written into the block handed out last (none on the
+    // first call) and returns the next block: never smaller than the first.
+    virtual std::span<std::uint8_t> next(std::span<const std::uint8_t> filled) = 0;
+    // Takes the bytes written into the last block; no block follows.
+    virtual void last(std::span<const std::uint8_t> filled) = 0;
+};
+
 // Writes fields into a byte vector (or a LargeBuffer) from a given offset on
 // (by default its end), overwriting what stands there and growing it when
 // needed; when the writer finishes, the bytes end at the last byte written. A
 // caller that knows the final size sizes the bytes once beforehand: a save
 // then never reallocates, and bytes reused from an earlier save of the same
 // size are not even cleared.
+//
+// Or it streams them, block by block, to a BlockSink. Then at most
+// largestPut() bytes can be asked for at once; texts and runs of zeros of any
+// length go through append() and fill(), which cut them into pieces.
 class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : Writer(out, out.size()) {}
@@ -128,23 +147,59 @@ public:
         : Writer(&out, &ResizeBytes<std::vector<std::uint8_t>>, at) {}
     explicit Writer(LargeBuffer& out) : Writer(out, out.size()) {}
     Writer(LargeBuffer& out, std::size_t at) : Writer(&out, &ResizeBytes<LargeBuffer>, at) {}
+    explicit Writer(BlockSink& sink) : sink_(&sink) { takeBlock(sink.next({})); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer() { finish(); }
 
-    // Room for the next n bytes, which the caller fills.
+    // Room for the next n bytes, which the caller fills; n at most largestPut().
     std::uint8_t* put(std::size_t n) {
-        if (n > static_cast<std::size_t>(end_ - cur_)) [[unlikely]]
-            grow(n);
+        if (n > room()) [[unlikely]]
+            makeRoom(n);
         std::uint8_t* p = cur_;
         cur_ += n;
         return p;
     }
 
-    [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(cur_ - begin_); }
+    // The bytes that put() can hand out without a refill or a reallocation.
+    [[nodiscard]] std::size_t room() const { return static_cast<std::size_t>(end_ - cur_); }
+    // The most that one put() may ask for: a block when streaming.
+    [[nodiscard]] std::size_t largestPut() const { return sink_ != nullptr ? blockSize_ : SIZE_MAX; }
+    // Makes room() at least n (n at most largestPut()).
+    void makeRoom(std::size_t n) {
+        if (n > room()) grow(n);
+    }
 
-    // Trims the bytes to those written.
+    // Any number of bytes, piece by piece as room allows.
+    void append(const std::uint8_t* bytes, std::size_t n) {
+        while (n != 0) {
+            const std::size_t piece = std::min(n, pieceRoom(n));
+            std::memcpy(put(piece), bytes, piece);
+            bytes += piece;
+            n -= piece;
+        }
+    }
+    void fill(std::uint8_t value, std::size_t n) {
+        while (n != 0) {
+            const std::size_t piece = std::min(n, pieceRoom(n));
+            std::memset(put(piece), value, piece);
+            n -= piece;
+        }
+    }
+
+    [[nodiscard]] std::size_t position() const { return handedOver_ + static_cast<std::size_t>(cur_ - begin_); }
+
+    // Trims the bytes to those written, or hands the last block to the sink.
+    // Nothing may be written after a streaming writer has finished.
     void finish() {
+        if (sink_ != nullptr) {
+            if (finished_) return;
+            finished_ = true;
+            sink_->last({begin_, cur_});
+            handedOver_ += static_cast<std::size_t>(cur_ - begin_);
+            begin_ = cur_ = end_ = nullptr;
+            return;
+        }
         const std::size_t at = position();
         begin_ = resize_(out_, at);
         cur_ = end_ = begin_ + at;
@@ -168,7 +223,27 @@ private:
         end_ = begin_ + out->size();
     }
 
+    // How much of an n-byte run the next piece can take: what is left of the
+    // block, or a fresh block (or, in memory, all of it) when nothing is.
+    std::size_t pieceRoom(std::size_t n) {
+        if (room() == 0) makeRoom(std::min(n, largestPut()));
+        return room();
+    }
+
+    void takeBlock(std::span<std::uint8_t> block) {
+        begin_ = cur_ = block.data();
+        end_ = begin_ + block.size();
+        if (blockSize_ == 0) blockSize_ = block.size();
+    }
+
     void grow(std::size_t n) {
+        if (sink_ != nullptr) {
+            assert(n <= blockSize_ && !finished_ && "a put larger than a block, or after the end");
+            const std::span<const std::uint8_t> filled{begin_, cur_};
+            handedOver_ += filled.size();
+            takeBlock(sink_->next(filled));
+            return;
+        }
         const std::size_t at = position();
         const std::size_t doubled = static_cast<std::size_t>(end_ - begin_) * 2;
         const std::size_t size = at + n > doubled ? at + n : doubled;
@@ -177,8 +252,12 @@ private:
         end_ = begin_ + size;
     }
 
-    void* out_;
-    Resize resize_;
+    void* out_ = nullptr;
+    Resize resize_ = nullptr;
+    BlockSink* sink_ = nullptr;
+    std::size_t blockSize_ = 0;   // streaming: the first block's size
+    std::size_t handedOver_ = 0;  // streaming: the bytes already given to the sink
+    bool finished_ = false;
     std::uint8_t* begin_ = nullptr;
     std::uint8_t* cur_ = nullptr;
     std::uint8_t* end_ = nullptr;
@@ -241,14 +320,12 @@ inline void WriteInt24(Writer& w, std::int32_t v) {
 
 // The characters only: no length, no terminator.
 inline void WriteText(Writer& w, std::string_view s) {
-    if (!s.empty()) std::memcpy(w.put(s.size()), s.data(), s.size());
+    w.append(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
 }
 
 // The first four characters, case unchanged.
 inline void WriteTag(Writer& w, std::string_view tag) { std::memcpy(w.put(4), tag.data(), 4); }
 
-inline void WriteZeros(Writer& w, std::size_t n) {
-    if (n != 0) std::memset(w.put(n), 0, n);
-}
+inline void WriteZeros(Writer& w, std::size_t n) { w.fill(0, n); }
 
 }  // namespace vk

@@ -220,19 +220,13 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
 
 template <class Bytes>
 TrackResult BuildImage(TrackDocument& doc, Bytes& image) {
-    if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
-    SetSavedChildCounts(doc);
-
+    if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
     // The header's size field is the file length minus 8: the image is sized
     // once (bytes that already have that size are only overwritten).
     const auto length = static_cast<std::size_t>(doc.headerSize) + 8;
     image.resize(length);
     Writer w(image, 0);
-    WriteFileHeader(w, doc);
-    for (const ChunkKind& kind : ChunkKinds()) {
-        if (kind.written(doc)) kind.write(w, doc);
-    }
-    assert(w.position() == length && "the writer and the size count disagree");
+    WriteTrackFile(w, doc);
     w.finish();
     return {};
 }
@@ -247,6 +241,22 @@ TrackResult BuildImageOrFail(TrackDocument& doc, Bytes& image) {
 }
 
 }  // namespace
+
+TrackResult PrepareTrackForSave(TrackDocument& doc) {
+    if (TrackResult sized = ComputeChunkSizes(doc); !sized) return sized;
+    SetSavedChildCounts(doc);
+    return {};
+}
+
+void WriteTrackFile(Writer& out, TrackDocument& doc) {
+    [[maybe_unused]] const std::size_t start = out.position();
+    WriteFileHeader(out, doc);
+    for (const ChunkKind& kind : ChunkKinds()) {
+        if (kind.written(doc)) kind.write(out, doc);
+    }
+    assert(out.position() - start == static_cast<std::size_t>(doc.headerSize) + 8 &&
+           "the writer and the size count disagree");
+}
 
 // Every list's size is checked against the file before it is allocated, but a
 // large honest file may still not fit in memory; that is a failed load too.

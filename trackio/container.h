@@ -68,6 +68,15 @@ void ResetTrackDocument(TrackDocument& doc);
 TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image,
                            std::vector<ChunkVisit>* walk = nullptr);
 
+// Sets the child counts of the saved tree and computes every size field, as a
+// save needs them before its first byte is written. Fails like
+// ComputeChunkSizes, changing nothing.
+TrackResult PrepareTrackForSave(TrackDocument& doc);
+
+// Writes the whole file, header first, through `out`, from a document that
+// PrepareTrackForSave has made ready: exactly headerSize + 8 bytes.
+void WriteTrackFile(Writer& out, TrackDocument& doc);
+
 // Sets the child counts of the saved tree, computes every size field and
 // builds the complete file image. Fails, writing nothing into `image`, when a
 // size would pass the int32 range or a list disagrees with its count.

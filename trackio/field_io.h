@@ -20,6 +20,7 @@
 //   grid(columns, rows, cells)  columns x rows singles, the counts stored elsewhere
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -273,12 +274,18 @@ public:
 
     // The list is written as it stands; the size count that runs before every
     // save has already checked it against its count. Each record is counted
-    // first, so that the room for it is made, and checked, once.
+    // first, so that the room for it is made, and checked, once. A record
+    // longer than a streaming writer's block (a long text, many reserved
+    // bytes) goes field by field instead.
     template <class T>
     void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/) {
         for (T& record : list) {
             SizeCounter counter;
             transfer(counter, record);
+            if (counter.total() > w_.largestPut()) {
+                transfer(*this, record);
+                continue;
+            }
             std::uint8_t* p = w_.put(counter.total());
             RecordWriter out{p};
             transfer(out, record);
@@ -288,14 +295,14 @@ public:
 
     template <class T>
     void fixedRecords(std::int64_t /*n*/, List<T>& list, std::uint64_t recordSize) {
-        if (list.empty()) return;
-        std::uint8_t* p = w_.put(list.size() * recordSize);
-        for (T& record : list) {
-            RecordWriter fixed{p};
-            transfer(fixed, record);
-            assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
-            p += recordSize;
-        }
+        inRuns(list.size(), recordSize, [&](std::size_t first, std::size_t count, std::uint8_t* p) {
+            for (std::size_t i = first; i < first + count; ++i) {
+                RecordWriter fixed{p};
+                transfer(fixed, list[i]);
+                assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
+                p += recordSize;
+            }
+        });
     }
 
     // The common case: the count directly followed by its records.
@@ -310,12 +317,31 @@ public:
     }
 
     void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const List<float>& cells) {
-        if (cells.empty()) return;
-        RecordWriter fixed{w_.put(4 * cells.size())};
-        for (const float cell : cells) fixed.single(cell);
+        inRuns(cells.size(), 4, [&](std::size_t first, std::size_t count, std::uint8_t* p) {
+            RecordWriter fixed{p};
+            for (std::size_t i = first; i < first + count; ++i) fixed.single(cells[i]);
+        });
     }
 
 private:
+    // Hands `write` the room for `count` records of `size` bytes in as few
+    // runs as the writer's room allows: one in memory, a block's worth at a
+    // time when streaming. `size` is at most a few hundred bytes.
+    template <class WriteRun>
+    void inRuns(std::size_t count, std::size_t size, WriteRun write) {
+        std::size_t done = 0;
+        while (done < count) {
+            std::size_t fit = w_.room() / size;
+            if (fit == 0) {
+                w_.makeRoom(std::min(w_.largestPut() / size, count - done) * size);
+                fit = w_.room() / size;
+            }
+            const std::size_t run = std::min(fit, count - done);
+            write(done, run, w_.put(run * size));
+            done += run;
+        }
+    }
+
     Writer& w_;
 };
 

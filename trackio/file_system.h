@@ -40,6 +40,10 @@ public:
     virtual int createNew(const std::string& path, unsigned mode) = 0;
     virtual long write(int fd, const std::uint8_t* data, std::size_t size) = 0;
     virtual int flush(int fd) = 0;  // to the disk, not just to the kernel
+    // Asks the system to start writing the given bytes of `fd` to the disk
+    // now, without waiting for it, so that the flush at the end finds less
+    // left to do. Only a hint: it neither fails nor is needed.
+    virtual void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) = 0;
     virtual int close(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int remove(const std::string& path) = 0;
@@ -70,6 +74,9 @@ public:
     int createNew(const std::string& path, unsigned mode) override { return next_.createNew(path, mode); }
     long write(int fd, const std::uint8_t* data, std::size_t size) override { return next_.write(fd, data, size); }
     int flush(int fd) override { return next_.flush(fd); }
+    void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
+        next_.startWriteback(fd, offset, length);
+    }
     int close(int fd) override { return next_.close(fd); }
     int rename(const std::string& from, const std::string& to) override { return next_.rename(from, to); }
     int remove(const std::string& path) override { return next_.remove(path); }

@@ -86,6 +86,15 @@ public:
     }
     long write(int fd, const std::uint8_t* data, std::size_t size) override { return ::write(fd, data, size); }
     int flush(int fd) override { return ::fsync(fd); }
+    void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
+#if defined(__linux__)
+        // Linux alone can be asked to start the writeback of a range.
+        static_cast<void>(::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                            SYNC_FILE_RANGE_WRITE));
+#else
+        static_cast<void>(fd), static_cast<void>(offset), static_cast<void>(length);
+#endif
+    }
     int close(int fd) override { return ::close(fd); }
     int rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
     int remove(const std::string& path) override { return ::unlink(path.c_str()); }

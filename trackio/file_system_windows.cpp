@@ -113,6 +113,9 @@ public:
     }
 
     int flush(int fd) override { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
+    // Windows has no call that starts the writeback of a range without
+    // waiting for it; the flush at the end does all of it.
+    void startWriteback(int /*fd*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) override {}
 
     int close(int fd) override { return ::_close(fd); }
 

@@ -55,10 +55,15 @@ std::string SavedTrackFileName(const std::string& name) {
 
 // The existing file is replaced in one rename, after the new image is safely
 // on the disk: a save that fails at any step leaves it as it was, and says so.
+// The file is written as it is built, block by block, so the whole image
+// never sits in memory; the sizes are worked out first, so that a track too
+// large for its size fields fails before any file is made.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
-    LargeBuffer image;
-    if (TrackResult built = BuildTrackImage(doc, image); !built) return built;
-    return WriteFileAtomically(SavedTrackFileName(name), image.span());
+    if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
+    return WriteFileAtomically(SavedTrackFileName(name), [&doc](Writer& out) {
+        WriteTrackFile(out, doc);
+        return TrackResult{};
+    });
 }
 
 }  // namespace vk

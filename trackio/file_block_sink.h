@@ -1,0 +1,67 @@
+// Streaming a file's bytes to the disk while they are still being made: a
+// BlockSink whose blocks a second thread writes to a file, in order, while the
+// caller fills the next one.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "trackio/codec.h"
+#include "trackio/file_system.h"
+#include "trackio/large_block.h"
+
+namespace vk {
+
+class FileBlockSink final : public BlockSink {
+public:
+    // Block size of a save: large enough that the system calls and the
+    // hand-overs cost nothing next to the bytes, small enough that the disk
+    // starts writing early and the blocks take little memory.
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{4} << 20;
+
+    // Writes to `fd` through `ops`, from the file's start. Three blocks let
+    // the writer thread take one while the caller fills another and a third
+    // waits; with no thread to be had, every block is written at once instead.
+    FileBlockSink(FileOps& ops, int fd, std::size_t blockSize = kDefaultBlockSize);
+    ~FileBlockSink() override;
+    FileBlockSink(const FileBlockSink&) = delete;
+    FileBlockSink& operator=(const FileBlockSink&) = delete;
+
+    std::span<std::uint8_t> next(std::span<const std::uint8_t> filled) override;
+    void last(std::span<const std::uint8_t> filled) override;
+
+    // After last(): the errno of the first write that failed, 0 when all the
+    // bytes reached the file.
+    [[nodiscard]] int error() const { return error_; }
+    [[nodiscard]] std::uint64_t written() const { return written_; }
+
+private:
+    void writeBlock(std::span<const std::uint8_t> bytes);
+    void writeInOrder();
+    void stopThread();
+
+    FileOps& ops_;
+    int fd_;
+    std::size_t blockSize_;
+    std::vector<LargeBuffer> blocks_;
+    // Shared with the writer thread, under mutex_: filled blocks waiting to
+    // be written, blocks free to fill, and whether the last block has come.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::span<const std::uint8_t>> toWrite_;
+    std::vector<std::uint8_t*> free_;
+    bool ended_ = false;
+    std::thread thread_;
+    // Only the writer thread (or, without one, the caller) touches these
+    // until the thread has been joined.
+    int error_ = 0;
+    std::uint64_t written_ = 0;
+};
+
+}  // namespace vk
