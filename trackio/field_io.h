@@ -295,6 +295,10 @@ public:
 
     template <class T>
     void fixedRecords(std::int64_t /*n*/, List<T>& list, std::uint64_t recordSize) {
+        if (recordSize > w_.largestPut()) {  // only with blocks smaller than any real one
+            for (T& record : list) transfer(*this, record);
+            return;
+        }
         inRuns(list.size(), recordSize, [&](std::size_t first, std::size_t count, std::uint8_t* p) {
             for (std::size_t i = first; i < first + count; ++i) {
                 RecordWriter fixed{p};
@@ -326,7 +330,7 @@ public:
 private:
     // Hands `write` the room for `count` records of `size` bytes in as few
     // runs as the writer's room allows: one in memory, a block's worth at a
-    // time when streaming. `size` is at most a few hundred bytes.
+    // time when streaming. `size` is at most largestPut().
     template <class WriteRun>
     void inRuns(std::size_t count, std::size_t size, WriteRun write) {
         std::size_t done = 0;
