@@ -1,9 +1,11 @@
 // The steps of `strutwise optimize` timed one by one, in a process of its own
 // so that every step meets fresh memory as the command does:
-//   optimize_steps IN.vktrack OUT.vktrack [--no-flush]
+//   optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback]
 // prints one line of milliseconds per step. --no-flush skips the save's flush
 // to the disk, to show what the flush alone costs; such a save is not safe
-// and is for this measurement only. Run it several times and take medians.
+// and is for this measurement only. --no-writeback leaves out the request to
+// start writing each block to the disk at once. Run it several times and take
+// medians.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,12 +23,28 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The system's file calls, less the flush.
-class WithoutFlush final : public vk::ForwardingFileOps {
+// The system's file calls, with the time spent in the flushes measured, or
+// the flushes or the early writeback left out.
+class TimedFlush final : public vk::ForwardingFileOps {
 public:
-    WithoutFlush() : ForwardingFileOps(vk::SystemFileOps()) {}
-    int flush(int /*fd*/) override { return 0; }
-    int flushFolder(const std::string& /*file*/) override { return 0; }
+    TimedFlush(bool flush, bool writeback)
+        : ForwardingFileOps(vk::SystemFileOps()), flush_(flush), writeback_(writeback) {}
+    void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
+        if (writeback_) ForwardingFileOps::startWriteback(fd, offset, length);
+    }
+    int flush(int fd) override {
+        if (!flush_) return 0;
+        const Clock::time_point start = Clock::now();
+        const int flushed = ForwardingFileOps::flush(fd);
+        flushMilliseconds += MillisecondsSince(start);
+        return flushed;
+    }
+    int flushFolder(const std::string& file) override { return flush_ ? ForwardingFileOps::flushFolder(file) : 0; }
+    double flushMilliseconds = 0;
+
+private:
+    bool flush_;
+    bool writeback_;
 };
 
 int Fail(const vk::TrackResult& result) {
@@ -37,9 +55,11 @@ int Fail(const vk::TrackResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool flush = !(argc == 4 && std::strcmp(argv[3], "--no-flush") == 0);
-    if (argc != 3 && flush) {
-        std::fprintf(stderr, "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush]\n");
+    const bool option = argc == 4;
+    const bool flush = !(option && std::strcmp(argv[3], "--no-flush") == 0);
+    const bool writeback = !(option && std::strcmp(argv[3], "--no-writeback") == 0);
+    if (argc != 3 && flush && writeback) {
+        std::fprintf(stderr, "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback]\n");
         return 2;
     }
     const Clock::time_point start = Clock::now();
@@ -59,21 +79,20 @@ int main(int argc, char** argv) {
     vk::OptimizeSupports(doc);
     const double optimize = MillisecondsSince(step);
 
+    // The save as SaveTrackFile does it, streamed: the build and the write
+    // overlap, so they are one step; the wait in the flush is shown apart.
     step = Clock::now();
-    vk::LargeBuffer image;
-    if (vk::TrackResult built = vk::BuildTrackImage(doc, image); !built) return Fail(built);
-    const double build = MillisecondsSince(step);
+    TimedFlush timedFlush(flush, writeback);
+    if (vk::TrackResult ready = vk::PrepareTrackForSave(doc); !ready) return Fail(ready);
+    const vk::TrackResult saved =
+        vk::WriteFileAtomically(vk::SavedTrackFileName(argv[2]), [&doc](vk::Writer& out) {
+            vk::WriteTrackFile(out, doc);
+            return vk::TrackResult{};
+        }, timedFlush);
+    if (!saved) return Fail(saved);
+    const double save = MillisecondsSince(step);
 
-    step = Clock::now();
-    WithoutFlush withoutFlush;
-    vk::FileOps& ops = flush ? vk::SystemFileOps() : withoutFlush;
-    if (vk::TrackResult written = vk::WriteFileAtomically(vk::SavedTrackFileName(argv[2]), image.span(), ops);
-        !written) {
-        return Fail(written);
-    }
-    const double write = MillisecondsSince(step);
-
-    std::printf("read %.1f  parse %.1f  optimize %.1f  build %.1f  %s %.1f  total %.1f ms\n", read, parse, optimize,
-                build, flush ? "write+flush+rename" : "write+rename", write, MillisecondsSince(start));
+    std::printf("read %.1f  parse %.1f  optimize %.1f  save %.1f (flush %.1f)  total %.1f ms\n", read, parse,
+                optimize, save, timedFlush.flushMilliseconds, MillisecondsSince(start));
     return 0;
 }

@@ -8,33 +8,68 @@
 #include <string>
 
 #include "trackio/codec.h"
-
 #include "trackio/file_system.h"
 #include "trackio/track_error.h"
 
 namespace vk {
 
-// Replaces `target` by exactly `bytes`: writes them to a new hidden temporary
-// file beside it, flushes it to the disk, closes it, renames it over `target`
-// and flushes the folder. Whatever step fails, or when the process is
-// interrupted meanwhile, the temporary file is removed, an existing `target`
-// keeps its bytes, and the result says which step failed and why; a failed
-// flush of the folder comes after the rename and is only a warning.
+// Makes a file's content by writing it to `out`, a Writer that streams to the
+// file; a failure it returns abandons the write with that reason.
+using FileContent = std::function<TrackResult(Writer& out)>;
+
+// One atomic replace of `target`, in steps, for a caller that makes the
+// content in parts: open() creates a new hidden temporary file beside the
+// target, append() adds content to it, overwrite() mends bytes already
+// written, and commit() flushes it to the disk, closes it, renames it over
+// `target` and flushes the folder. Whatever step fails, when the write is
+// abandoned (or destroyed before its commit), or when the process is
+// interrupted meanwhile, the temporary file is removed and an existing
+// `target` keeps its bytes; a failed step says which it was and why, and a
+// failed flush of the folder comes after the rename and is only a warning.
+//
 // An existing file keeps its permissions (and, for root, its owner); a new
 // one gets the usual permissions (0666 less the umask). A symbolic link stays
 // a link: the file that it leads to is replaced.
+//
+// The steps may run on different threads, one after another.
+class AtomicFileWrite {
+public:
+    explicit AtomicFileWrite(std::string target, FileOps& ops = SystemFileOps());
+    ~AtomicFileWrite() { abandon(); }
+    AtomicFileWrite(const AtomicFileWrite&) = delete;
+    AtomicFileWrite& operator=(const AtomicFileWrite&) = delete;
+
+    TrackResult open();
+    // Streams what `content` writes to the end of the file: each block goes
+    // to the disk on a second thread while `content` fills the next, and the
+    // system is asked to start writing it to the disk at once, so that the
+    // flush at the end has little left to wait for. The whole content is
+    // never in memory.
+    TrackResult append(const FileContent& content);
+    TrackResult overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    TrackResult commit();
+    // Removes the temporary file, if any is still open.
+    void abandon();
+
+    // The bytes appended so far.
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+
+private:
+    TrackResult giveUp(const std::string& what, int err);
+
+    std::string target_;
+    FileOps& ops_;
+    std::string file_;  // the file replaced: target_, or where its links lead
+    std::string temporary_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The whole replace in one call: `target` becomes exactly `bytes`.
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes,
                                 FileOps& ops = SystemFileOps());
 
-// Makes the new file's content by writing it to `out`, a Writer that streams
-// to the temporary file; a failure it returns abandons the save with that
-// reason.
-using FileContent = std::function<TrackResult(Writer& out)>;
-
-// The same with content made while it is written: each block goes to the
-// disk on a second thread while `content` fills the next, and the system is
-// asked to start writing it to the disk at once, so that the flush at the end
-// has little left to wait for. The whole content is never in memory.
+// The same with content made while it is written (see AtomicFileWrite::append).
 TrackResult WriteFileAtomically(const std::string& target, const FileContent& content,
                                 FileOps& ops = SystemFileOps());
 

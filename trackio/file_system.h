@@ -39,6 +39,9 @@ public:
     // `mode` less the process's umask. Returns a descriptor.
     virtual int createNew(const std::string& path, unsigned mode) = 0;
     virtual long write(int fd, const std::uint8_t* data, std::size_t size) = 0;
+    // Writes at `offset` over bytes already written; only after the last
+    // write(), since it may move the position that write() goes on from.
+    virtual long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) = 0;
     virtual int flush(int fd) = 0;  // to the disk, not just to the kernel
     // Asks the system to start writing the given bytes of `fd` to the disk
     // now, without waiting for it, so that the flush at the end finds less
@@ -73,6 +76,9 @@ public:
     explicit ForwardingFileOps(FileOps& next) : next_(next) {}
     int createNew(const std::string& path, unsigned mode) override { return next_.createNew(path, mode); }
     long write(int fd, const std::uint8_t* data, std::size_t size) override { return next_.write(fd, data, size); }
+    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+        return next_.writeAt(fd, offset, data, size);
+    }
     int flush(int fd) override { return next_.flush(fd); }
     void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
         next_.startWriteback(fd, offset, length);

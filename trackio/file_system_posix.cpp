@@ -85,6 +85,9 @@ public:
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     }
     long write(int fd, const std::uint8_t* data, std::size_t size) override { return ::write(fd, data, size); }
+    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+        return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    }
     int flush(int fd) override { return ::fsync(fd); }
     void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
 #if defined(__linux__)

@@ -112,6 +112,16 @@ public:
         return static_cast<long>(written);
     }
 
+    // On a handle opened for plain writes this also moves the file position.
+    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32U);
+        DWORD written = 0;
+        if (!::WriteFile(HandleOf(fd), data, Piece(size), &written, &at)) return Failed();
+        return static_cast<long>(written);
+    }
+
     int flush(int fd) override { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
     // Windows has no call that starts the writeback of a range without
     // waiting for it; the flush at the end does all of it.
