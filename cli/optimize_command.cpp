@@ -59,6 +59,9 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
         return kExitTrackFailure;
     }
 
+    // An optimizer run changes the tube list alone, so everything saved
+    // before it goes to the disk while the runs work.
+    EarlyTrackSave save(doc, args.output, "TUBE");
     std::optional<ChangeTracker> changes;
     if (!args.picture.empty()) {
         changes.emplace(doc);
@@ -95,7 +98,7 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
         out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
     }
 
-    if (!SaveTrackForCommand(doc, args.output, err)) {
+    if (!SaveTrackForCommand(doc, args.output, err, &save)) {
         return kExitTrackFailure;
     }
     ReportSavedFile(args.output, out);

@@ -41,10 +41,10 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
     return true;
 }
 
-bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err) {
+bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, EarlyTrackSave* begun) {
     const std::string target = SavedTrackFileName(name);
     const SlowStepNote note(err, "saving " + target);
-    const TrackResult result = SaveTrackFile(doc, name);
+    const TrackResult result = begun != nullptr ? begun->finish() : SaveTrackFile(doc, name);
     if (!result) {
         WriteFailure(err, "Error Saving Track File!", target, result);
         return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "trackio/document.h"
+#include "trackio/early_track_save.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -27,7 +28,9 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 // On failure writes the message to `err` and returns false; the target file is
 // then as it was before. A save that succeeded with a warning writes it to
 // `err` as "warning: NAME: ..." and returns true.
-bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err);
+// With `begun`, the save begun early for the same name is finished instead.
+bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
+                         EarlyTrackSave* begun = nullptr);
 
 // The size of a file on disk, or nothing when it cannot be read.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name);

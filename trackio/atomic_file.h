@@ -51,6 +51,7 @@ public:
     // Removes the temporary file, if any is still open.
     void abandon();
 
+    [[nodiscard]] const std::string& target() const { return target_; }
     // The bytes appended so far.
     [[nodiscard]] std::uint64_t size() const { return size_; }
 

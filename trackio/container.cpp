@@ -248,12 +248,20 @@ TrackResult PrepareTrackForSave(TrackDocument& doc) {
     return {};
 }
 
+void WriteTrackFilePart(Writer& out, TrackDocument& doc, std::size_t first, std::size_t last,
+                        std::span<std::uint64_t> tagOffsets) {
+    const std::span<const ChunkKind, kChunkKindCount> kinds = ChunkKinds();
+    for (std::size_t i = first; i < last && i < kinds.size(); ++i) {
+        if (!kinds[i].written(doc)) continue;
+        if (i < tagOffsets.size()) tagOffsets[i] = out.position();
+        kinds[i].write(out, doc);
+    }
+}
+
 void WriteTrackFile(Writer& out, TrackDocument& doc) {
     [[maybe_unused]] const std::size_t start = out.position();
     WriteFileHeader(out, doc);
-    for (const ChunkKind& kind : ChunkKinds()) {
-        if (kind.written(doc)) kind.write(out, doc);
-    }
+    WriteTrackFilePart(out, doc, 0, kChunkKindCount);
     assert(out.position() - start == static_cast<std::size_t>(doc.headerSize) + 8 &&
            "the writer and the size count disagree");
 }

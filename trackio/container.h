@@ -77,6 +77,13 @@ TrackResult PrepareTrackForSave(TrackDocument& doc);
 // PrepareTrackForSave has made ready: exactly headerSize + 8 bytes.
 void WriteTrackFile(Writer& out, TrackDocument& doc);
 
+// Writes a part of the file: the chunks of the kinds [first, last) of
+// ChunkKinds() that a save writes, in that order (the header is not part of
+// any). When `tagOffsets` is given, tagOffsets[i] receives the
+// writer's position at the tag of kind i (its size field follows it).
+void WriteTrackFilePart(Writer& out, TrackDocument& doc, std::size_t first, std::size_t last,
+                        std::span<std::uint64_t> tagOffsets = {});
+
 // Sets the child counts of the saved tree, computes every size field and
 // builds the complete file image. Fails, writing nothing into `image`, when a
 // size would pass the int32 range or a list disagrees with its count.

@@ -1,0 +1,166 @@
+// A save begun before the document is final: whatever changes after the
+// split, the file is the one a plain save of the final document makes; a
+// change before the split, a failed write and an abandoned save all leave the
+// target as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "generator/track_generator.h"
+#include "tests/support/sample_document.h"
+#include "trackio/container.h"
+#include "trackio/early_track_save.h"
+#include "trackio/utf8_path.h"
+
+namespace vk {
+namespace {
+
+namespace fs = std::filesystem;
+using Image = std::vector<std::uint8_t>;
+
+class EarlyTrackSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("early-save-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        target_ = Utf8FromPath(dir_ / "coaster.vktrack");
+        std::ofstream(dir_ / "coaster.vktrack", std::ios::binary) << "old";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    [[nodiscard]] Image Target() const {
+        std::ifstream in(dir_ / "coaster.vktrack", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    [[nodiscard]] std::size_t FileCount() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+    // The size of the save's temporary file so far (0 before it exists).
+    [[nodiscard]] std::uintmax_t TemporarySize() const {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().extension() == ".tmp") return fs::file_size(entry.path());
+        }
+        return 0;
+    }
+    [[nodiscard]] bool TargetUntouched() const { return Target() == Image{'o', 'l', 'd'} && FileCount() == 1; }
+
+    fs::path dir_;
+    std::string target_;
+};
+
+TrackDocument Generated() {
+    GeneratorOptions options;
+    options.columns = 120;
+    options.terrain = true;
+    return GenerateTrack(options);
+}
+
+struct Change {
+    const char* name;
+    const char* firstChanging;
+    std::function<void(TrackDocument&)> apply;
+};
+
+TEST_F(EarlyTrackSaveTest, SavesWhatAPlainSaveOfTheFinalDocumentWould) {
+    const std::vector<Change> changes{
+        {"tubes removed", "TUBE", [](TrackDocument& d) { d.tube.tubes.resize(d.tube.tubes.size() / 3); }},
+        {"tubes added", "TUBE",
+         [](TrackDocument& d) { d.tube.tubes.insert(d.tube.tubes.end(), d.tube.tubes.begin(), d.tube.tubes.end()); }},
+        {"nothing", "TUBE", [](TrackDocument&) {}},
+        {"all but the header", "TRCK", [](TrackDocument& d) { d.info.infoText += " and more"; }},
+        {"the last chunk", "ENVC", [](TrackDocument& d) { d.envc.environment.text1 = "a longer dusk"; }},
+        {"no chunk of that kind", "NONE", [](TrackDocument&) {}},
+    };
+    for (const TrackDocument& start : {test::MakeRichDocument(), Generated()}) {
+        for (const Change& change : changes) {
+            TrackDocument doc = start;
+            EarlyTrackSave save(doc, target_, change.firstChanging);
+            change.apply(doc);
+            const TrackResult result = save.finish();
+            ASSERT_TRUE(result) << change.name << ": " << result.error->message();
+            EXPECT_EQ(Target(), test::SavedImage(doc)) << change.name;
+            EXPECT_EQ(FileCount(), 1U) << change.name;
+        }
+    }
+}
+
+TEST_F(EarlyTrackSaveTest, AChangeBeforeTheSplitIsNeverPutInPlace) {
+    TrackDocument doc = Generated();
+    // Where the tubes start in the saved file: the early part ends there.
+    std::vector<ChunkVisit> walk;
+    TrackDocument reloaded;
+    ASSERT_TRUE(LoadTrackImage(reloaded, test::SavedImage(doc), &walk));
+    const auto tubes = std::find_if(walk.begin(), walk.end(), [](const ChunkVisit& v) { return v.tag == "TUBE"; });
+    ASSERT_NE(tubes, walk.end());
+
+    EarlyTrackSave save(doc, target_, "TUBE");
+    // Once the free nodes are on the disk, one of them goes.
+    for (int wait = 0; wait < 10'000 && TemporarySize() < static_cast<std::uintmax_t>(tubes->offset); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    doc.fren.freeNodes.pop_back();
+    const TrackResult result = save.finish();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->code, TrackErrorCode::InconsistentDocument);
+    EXPECT_TRUE(TargetUntouched());
+}
+
+// The system's writes, failing from the call numbered `failAt` on.
+class FailingWrites final : public ForwardingFileOps {
+public:
+    explicit FailingWrites(int failAt) : ForwardingFileOps(SystemFileOps()), failAt_(failAt) {}
+    long write(int fd, const std::uint8_t* data, std::size_t size) override {
+        if (calls_++ >= failAt_) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ForwardingFileOps::write(fd, data, size);
+    }
+    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+        if (calls_++ >= failAt_) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ForwardingFileOps::writeAt(fd, offset, data, size);
+    }
+
+private:
+    int failAt_;
+    int calls_ = 0;
+};
+
+TEST_F(EarlyTrackSaveTest, AFailedWriteOrAnAbandonedSaveLeavesTheTargetAsItWas) {
+    // The early part, the late part, and the mending of the sizes.
+    for (const int failAt : {0, 1, 2}) {
+        TrackDocument doc = Generated();
+        FailingWrites ops(failAt);
+        EarlyTrackSave save(doc, target_, "TUBE", ops);
+        doc.tube.tubes.pop_back();
+        const TrackResult result = save.finish();
+        ASSERT_FALSE(result) << failAt;
+        EXPECT_NE(result.error->message().find(std::strerror(ENOSPC)), std::string::npos) << result.error->message();
+        EXPECT_TRUE(TargetUntouched()) << failAt;
+    }
+    {
+        TrackDocument doc = Generated();
+        EarlyTrackSave save(doc, target_, "TUBE");
+    }
+    EXPECT_TRUE(TargetUntouched()) << "a save never finished";
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,117 @@
+// The two parts of an early save, the mending of the size fields that the
+// second part changed, and the check that the parts fit together.
+#include "trackio/early_track_save.h"
+
+#include <system_error>
+
+#include "trackio/codec.h"
+#include "trackio/container.h"
+#include "trackio/group_thousands.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+
+namespace {
+
+// Offset of the header's size field.
+constexpr std::uint64_t kHeaderSizeField = 4;
+
+std::size_t KindIndex(std::string_view tag) {
+    const ChunkKind* kind = FindChunkKind(tag);
+    return kind != nullptr ? static_cast<std::size_t>(kind - ChunkKinds().data()) : kChunkKindCount;
+}
+
+}  // namespace
+
+EarlyTrackSave::EarlyTrackSave(TrackDocument& doc, const std::string& name, std::string_view firstChanging,
+                               FileOps& ops)
+    : doc_(doc), ops_(ops), file_(SavedTrackFileName(name), ops), split_(KindIndex(firstChanging)) {
+    // A track whose sizes do not fit before the change may fit after it:
+    // then everything waits for finish(), which says so if it still fails.
+    if (!PrepareTrackForSave(doc_)) return;
+    early_ = true;
+    earlyResult_ = file_.open();
+    if (!earlyResult_) return;
+    for (std::size_t i = 0; i < split_; ++i) sizesWritten_[i] = ChunkKinds()[i].frame(doc_).ChunkSize;
+    headerSizeWritten_ = doc_.headerSize;
+    try {
+        writer_ = std::thread([this] { writeEarlyPart(); });
+    } catch (const std::system_error&) {
+        // No second thread: finish() writes the first part itself.
+    }
+}
+
+EarlyTrackSave::~EarlyTrackSave() {
+    if (writer_.joinable()) writer_.join();
+}
+
+void EarlyTrackSave::writeEarlyPart() {
+    earlyResult_ = file_.append([this](Writer& out) {
+        WriteFileHeader(out, doc_);
+        WriteTrackFilePart(out, doc_, 0, split_, tagOffsets_);
+        return TrackResult{};
+    });
+}
+
+TrackResult EarlyTrackSave::finish() {
+    if (!early_) {
+        if (TrackResult ready = PrepareTrackForSave(doc_); !ready) return ready;
+        return WriteFileAtomically(
+            file_.target(),
+            [this](Writer& out) {
+                WriteTrackFile(out, doc_);
+                return TrackResult{};
+            },
+            ops_);
+    }
+    if (writer_.joinable()) {
+        writer_.join();
+    } else if (earlyResult_) {
+        writeEarlyPart();
+    }
+    if (!earlyResult_) return earlyResult_;
+    if (TrackResult ready = PrepareTrackForSave(doc_); !ready) {
+        file_.abandon();
+        return ready;
+    }
+    if (TrackResult written = writeLatePart(); !written) return written;
+    return file_.commit();
+}
+
+TrackResult EarlyTrackSave::writeLatePart() {
+    if (TrackResult written = file_.append([this](Writer& out) {
+            WriteTrackFilePart(out, doc_, split_, kChunkKindCount);
+            return TrackResult{};
+        });
+        !written) {
+        return written;
+    }
+    // Only a chunk that holds a changed one can have a new size; its size
+    // field, and the header's, are written again where they stand.
+    const auto mend = [this](std::uint64_t at, std::int32_t size) {
+        std::array<std::uint8_t, 4> field{};
+        StoreBigEndian32(field.data(), static_cast<std::uint32_t>(size));
+        return file_.overwrite(at, field);
+    };
+    for (std::size_t i = 0; i < split_; ++i) {
+        const ChunkKind& kind = ChunkKinds()[i];
+        const std::int32_t size = kind.frame(doc_).ChunkSize;
+        if (!kind.written(doc_) || size == sizesWritten_[i]) continue;
+        if (TrackResult mended = mend(tagOffsets_[i] + 4, size); !mended) return mended;
+    }
+    if (doc_.headerSize != headerSizeWritten_) {
+        if (TrackResult mended = mend(kHeaderSizeField, doc_.headerSize); !mended) return mended;
+    }
+    // Had the first part changed after all, the parts would not add up to
+    // the size the header gives; such a file is never put in place.
+    const auto expected = static_cast<std::uint64_t>(doc_.headerSize) + 8;
+    if (file_.size() != expected) {
+        file_.abandon();
+        return {TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1,
+                           "the file came to " + GroupThousands(static_cast<std::int64_t>(file_.size())) +
+                               " bytes where its sizes say " + GroupThousands(static_cast<std::int64_t>(expected))}};
+    }
+    return {};
+}
+
+}  // namespace vk

@@ -1,0 +1,57 @@
+// A save begun before the document is final. `strutwise optimize` starts the
+// save of its result as soon as the track is loaded: the chunks that an
+// optimizer run cannot change go to the disk on a second thread while the
+// run works on the tubes, and only the rest is left for the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "trackio/atomic_file.h"
+#include "trackio/chunk_kinds.h"
+#include "trackio/document.h"
+#include "trackio/file_system.h"
+#include "trackio/track_error.h"
+
+namespace vk {
+
+class EarlyTrackSave {
+public:
+    // Starts the save of `doc` to SavedTrackFileName(name), as SaveTrackFile
+    // would make it. Until finish(), the caller may change the chunk of kind
+    // `firstChanging` and everything saved after it, but nothing saved
+    // before it: that part is being written meanwhile. (The size fields of
+    // the chunks that hold it may change; they are mended at the end.)
+    EarlyTrackSave(TrackDocument& doc, const std::string& name, std::string_view firstChanging,
+                   FileOps& ops = SystemFileOps());
+    // A save not finished is abandoned: the temporary file is removed.
+    ~EarlyTrackSave();
+    EarlyTrackSave(const EarlyTrackSave&) = delete;
+    EarlyTrackSave& operator=(const EarlyTrackSave&) = delete;
+
+    // Writes the rest and replaces the file, with the result that
+    // SaveTrackFile would give. Call once.
+    TrackResult finish();
+
+private:
+    void writeEarlyPart();
+    TrackResult writeLatePart();
+
+    TrackDocument& doc_;
+    FileOps& ops_;
+    AtomicFileWrite file_;
+    std::size_t split_;  // the first chunk kind left for the end
+    bool early_ = false;  // whether the first part is written before finish()
+    std::thread writer_;
+    TrackResult earlyResult_;
+    // What the first part wrote: where each chunk's tag stands, and the
+    // size fields as they were then.
+    std::array<std::uint64_t, kChunkKindCount> tagOffsets_{};
+    std::array<std::int32_t, kChunkKindCount> sizesWritten_{};
+    std::int32_t headerSizeWritten_ = 0;
+};
+
+}  // namespace vk
