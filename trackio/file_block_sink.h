@@ -22,8 +22,9 @@ class FileBlockSink final : public BlockSink {
 public:
     // Block size of a save: large enough that the system calls and the
     // hand-overs cost nothing next to the bytes, small enough that the disk
-    // starts writing early and the blocks take little memory.
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{4} << 20;
+    // starts writing early and the blocks take little memory; one huge page
+    // each (see large_block.h), so that filling them first costs one fault.
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{2} << 20;
 
     // Writes to `fd` through `ops`, from the file's start. Three blocks let
     // the writer thread take one while the caller fills another and a third
