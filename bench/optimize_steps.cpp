@@ -84,15 +84,17 @@ int main(int argc, char** argv) {
     step = Clock::now();
     TimedFlush timedFlush(flush, writeback);
     if (vk::TrackResult ready = vk::PrepareTrackForSave(doc); !ready) return Fail(ready);
-    const vk::TrackResult saved =
-        vk::WriteFileAtomically(vk::SavedTrackFileName(argv[2]), [&doc](vk::Writer& out) {
+    const vk::TrackResult saved = vk::WriteFileAtomically(
+        vk::SavedTrackFileName(argv[2]),
+        [&doc](vk::Writer& out) {
             vk::WriteTrackFile(out, doc);
             return vk::TrackResult{};
-        }, timedFlush);
+        },
+        timedFlush);
     if (!saved) return Fail(saved);
     const double save = MillisecondsSince(step);
 
-    std::printf("read %.1f  parse %.1f  optimize %.1f  save %.1f (flush %.1f)  total %.1f ms\n", read, parse,
-                optimize, save, timedFlush.flushMilliseconds, MillisecondsSince(start));
+    std::printf("read %.1f  parse %.1f  optimize %.1f  save %.1f (flush %.1f)  total %.1f ms\n", read, parse, optimize,
+                save, timedFlush.flushMilliseconds, MillisecondsSince(start));
     return 0;
 }

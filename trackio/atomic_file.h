@@ -71,7 +71,6 @@ TrackResult WriteFileAtomically(const std::string& target, std::span<const std::
                                 FileOps& ops = SystemFileOps());
 
 // The same with content made while it is written (see AtomicFileWrite::append).
-TrackResult WriteFileAtomically(const std::string& target, const FileContent& content,
-                                FileOps& ops = SystemFileOps());
+TrackResult WriteFileAtomically(const std::string& target, const FileContent& content, FileOps& ops = SystemFileOps());
 
 }  // namespace vk

@@ -43,7 +43,7 @@ private:
     TrackDocument& doc_;
     FileOps& ops_;
     AtomicFileWrite file_;
-    std::size_t split_;  // the first chunk kind left for the end
+    std::size_t split_;   // the first chunk kind left for the end
     bool early_ = false;  // whether the first part is written before finish()
     std::thread writer_;
     TrackResult earlyResult_;

@@ -92,8 +92,8 @@ public:
     void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
 #if defined(__linux__)
         // Linux alone can be asked to start the writeback of a range.
-        static_cast<void>(::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
-                                            SYNC_FILE_RANGE_WRITE));
+        static_cast<void>(
+            ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE));
 #else
         static_cast<void>(fd), static_cast<void>(offset), static_cast<void>(length);
 #endif
