@@ -6,21 +6,19 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
-#include "trackio/container.h"
 #include "trackio/early_track_save.h"
 #include "trackio/utf8_path.h"
 
@@ -48,13 +46,6 @@ protected:
     }
     [[nodiscard]] std::size_t FileCount() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-    }
-    // The size of the save's temporary file so far (0 before it exists).
-    [[nodiscard]] std::uintmax_t TemporarySize() const {
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (entry.path().extension() == ".tmp") return fs::file_size(entry.path());
-        }
-        return 0;
     }
     [[nodiscard]] bool TargetUntouched() const { return Target() == Image{'o', 'l', 'd'} && FileCount() == 1; }
 
@@ -98,21 +89,45 @@ TEST_F(EarlyTrackSaveTest, SavesWhatAPlainSaveOfTheFinalDocumentWould) {
     }
 }
 
+// Holds the first write until released, and tells when it has come: by then
+// the early part, a single block here, has been built and handed over.
+class GatedWrites final : public ForwardingFileOps {
+public:
+    GatedWrites() : ForwardingFileOps(SystemFileOps()) {}
+    long write(int fd, const std::uint8_t* data, std::size_t size) override {
+        std::unique_lock lock(mutex_);
+        if (!built_) {
+            built_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        lock.unlock();
+        return ForwardingFileOps::write(fd, data, size);
+    }
+    void waitUntilBuilt() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return built_; });
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool built_ = false;
+    bool released_ = false;
+};
+
 TEST_F(EarlyTrackSaveTest, AChangeBeforeTheSplitIsNeverPutInPlace) {
     TrackDocument doc = Generated();
-    // Where the tubes start in the saved file: the early part ends there.
-    std::vector<ChunkVisit> walk;
-    TrackDocument reloaded;
-    ASSERT_TRUE(LoadTrackImage(reloaded, test::SavedImage(doc), &walk));
-    const auto tubes = std::find_if(walk.begin(), walk.end(), [](const ChunkVisit& v) { return v.tag == "TUBE"; });
-    ASSERT_NE(tubes, walk.end());
-
-    EarlyTrackSave save(doc, target_, "TUBE");
-    // Once the free nodes are on the disk, one of them goes.
-    for (int wait = 0; wait < 10'000 && TemporarySize() < static_cast<std::uintmax_t>(tubes->offset); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    doc.fren.freeNodes.pop_back();
+    GatedWrites ops;
+    EarlyTrackSave save(doc, target_, "TUBE", ops);
+    ops.waitUntilBuilt();
+    doc.fren.freeNodes.pop_back();  // saved before the tubes: already written
+    ops.release();
     const TrackResult result = save.finish();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, TrackErrorCode::InconsistentDocument);
