@@ -39,10 +39,10 @@ void NodeTubeIndex::build(const TrackDocument& doc, OnTube onTube) {
         const std::int32_t node2 = FreeNodeOf(tubes[t].end2, nodeCount);
         const auto tube = static_cast<std::int32_t>(t);
         if (node1 >= 0) {
-            entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, node2};
+            entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, 1};
         }
         if (node2 >= 0) {
-            entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, node1};
+            entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, 2};
         }
         onTube(t, node1, node2);
     }
@@ -58,13 +58,14 @@ void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
 
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
     const List<SupportTube>& tubes = doc.tube.tubes;
-    run.tubes.resize(tubes.size());
-    // Filled in the index's own pass, while each tube's record is at hand.
+    run.tubes.clear();
+    run.tubes.reserve(tubes.size());
+    // Filled in the index's own pass, which visits the tubes in order, while
+    // each tube's record is at hand; appended, so that each is written once.
     run.index.build(doc, [&](std::size_t t, std::int32_t node1, std::int32_t node2) {
-        RunTube& tube = run.tubes[t];
-        tube.state = TubeState::kFixed;
         // Only tubes listed at a free node ever take part in a pair.
         if (node1 < 0 && node2 < 0) {
+            run.tubes.emplace_back();
             return;
         }
         // An end on a free node has its position at hand; only the other
@@ -74,10 +75,7 @@ void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
             node1 >= 0 ? &freeNodes[static_cast<std::size_t>(node1)].position : NodePosition(doc, tubes[t].end1);
         const Vec3* to =
             node2 >= 0 ? &freeNodes[static_cast<std::size_t>(node2)].position : NodePosition(doc, tubes[t].end2);
-        if (from != nullptr && to != nullptr) {
-            tube.direction = Difference(*to, *from);
-            tube.state = TubeState::kMergeable;
-        }
+        run.tubes.push_back(from != nullptr && to != nullptr ? RunTube{Difference(*to, *from)} : RunTube{});
     });
 }
 

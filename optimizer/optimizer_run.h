@@ -3,6 +3,7 @@
 // dropped at its end; nothing carries over to the next run.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,11 +25,19 @@ inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
 }
 
 // One tube end sitting on a free node: the tube's position in `tubes` at the
-// start of the run, and the free node at the tube's other end (−1 when that
-// end is not an existing free node).
-struct NodeTubeEntry {
-    std::int32_t tube = 0;
-    std::int32_t otherNode = -1;
+// start of the run and which of its ends, 1 or 2, sits there. Packed into 32
+// bits (tube positions fit int32), as a million tubes have two million of them.
+class NodeTubeEntry {
+public:
+    NodeTubeEntry() = default;
+    NodeTubeEntry(std::int32_t tube, std::int16_t end)
+        : bits_(static_cast<std::uint32_t>(tube) << 1U | (end == 2 ? 1U : 0U)) {}
+
+    [[nodiscard]] std::int32_t tube() const { return static_cast<std::int32_t>(bits_ >> 1U); }
+    [[nodiscard]] std::int16_t end() const { return static_cast<std::int16_t>((bits_ & 1U) + 1U); }
+
+private:
+    std::uint32_t bits_ = 0;
 };
 
 // For every free node, the tubes that end on it, in tube order. Stored as one
@@ -64,28 +73,49 @@ private:
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
-    // Lists of the document's kind: for a million tubes they are tens of
-    // megabytes, which huge pages make much cheaper to fill for the first time.
+    // Lists of the document's kind: for a million tubes they are megabytes,
+    // which huge pages make much cheaper to fill for the first time.
     List<std::uint32_t> begin_;
     List<NodeTubeEntry> entries_;
 };
 
-// Where a tube stands in a run.
-enum class TubeState : std::uint8_t {
-    kFixed,      // not listed at a free node, or an end names no node: never merges
-    kMergeable,  // may still take part in a merge, with a real direction
-    kRemoved,    // merged away: dropped from the list at the end of the run
-};
+// What a run keeps of a tube besides its record, read by every pair test: the
+// vector from the tube's end 1 node to its end 2 node, as TubeDirection from
+// end 1 gives it, worked out when the run starts and again only when a merge
+// moves one of the tube's ends. 12 bytes, so a million tubes take 12 MB.
+//
+// Where the tube stands in the run is folded into the vector's x, exactly:
+// a tube that never merges (not listed at a free node, or an end names no
+// node) and a tube merged away each hold a not-a-number of their own there.
+// A tube whose real vector has a not-a-number x is stored as one that never
+// merges, which it is: a not-a-number in either vector makes the cosine of
+// every pair not a number, and such a pair never merges.
+class RunTube {
+public:
+    // A tube that takes part in no merge.
+    RunTube() = default;
+    explicit RunTube(const Vec3& direction) : direction_(direction) {
+        if (IsNotANumber(direction.x)) {
+            direction_.x = std::bit_cast<float>(kFixedBits);
+        }
+    }
 
-// What a run keeps of a tube besides its record, together so that one load
-// brings what the pair test reads. For a million tubes this is 16 MB, in the
-// document's kind of list, so that it is cheap to fill for the first time.
-struct RunTube {
-    // The vector from the tube's end 1 node to its end 2 node, as TubeDirection
-    // from end 1 gives it: worked out when the run starts and again only when a
-    // merge moves one of the tube's ends. Meaningless unless kMergeable.
-    Vec3 direction;
-    TubeState state = TubeState::kFixed;
+    // True while the tube may still merge: its vector is a real one.
+    [[nodiscard]] bool mayMerge() const { return !IsNotANumber(direction_.x); }
+    [[nodiscard]] bool removed() const { return std::bit_cast<std::uint32_t>(direction_.x) == kRemovedBits; }
+    // Meaningful only while mayMerge().
+    [[nodiscard]] const Vec3& direction() const { return direction_; }
+
+    void markRemoved() { direction_.x = std::bit_cast<float>(kRemovedBits); }
+
+private:
+    // Two quiet not-a-numbers with payloads of their own.
+    static constexpr std::uint32_t kFixedBits = 0x7FC0'0001U;
+    static constexpr std::uint32_t kRemovedBits = 0x7FC0'0002U;
+
+    static bool IsNotANumber(float x) { return (std::bit_cast<std::uint32_t>(x) & 0x7FFF'FFFFU) > 0x7F80'0000U; }
+
+    Vec3 direction_{std::bit_cast<float>(kFixedBits), 0.0F, 0.0F};
 };
 
 struct OptimizerRun {
@@ -96,9 +126,8 @@ struct OptimizerRun {
 
 // Fills `index` from doc's tubes: an entry for every tube end of kind 2 whose
 // index names an existing free node; an end of kind 2 outside `freeNodes` gets
-// no entry and counts as −1 when it is the other end. A tube with both ends on
-// one node is listed there twice, end 1 first. `tubes` and `freeNodes` must not
-// be longer than the int32 range.
+// no entry. A tube with both ends on one node is listed there twice, end 1
+// first. `tubes` and `freeNodes` must not be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
 // Sets up a run on doc's tubes: the filled index and run.tubes, in which no

@@ -42,7 +42,10 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
         }
         OptimizerRun run;
         for (const std::uint8_t removed : c.removed) {
-            run.tubes.push_back(RunTube{{}, removed != 0 ? TubeState::kRemoved : TubeState::kMergeable});
+            run.tubes.emplace_back(Vec3{1, 0, 0});
+            if (removed != 0) {
+                run.tubes.back().markRemoved();
+            }
         }
         CompactTubeList(s.doc, run);
         EXPECT_EQ(Labels(s.doc), c.kept);
