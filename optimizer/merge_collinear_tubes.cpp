@@ -58,14 +58,6 @@ Opposition JudgeOpposition(const Vec3& a, const Vec3& b) {
     return Opposition::kNearThreshold;
 }
 
-// The direction of a tube seen from its end `fromEnd`, from the run's stored
-// vector from end 1 to end 2. Negating is exact, so this is what TubeDirection
-// gives for the tube's current ends.
-Vec3 DirectionFrom(const RunTube& tube, std::int16_t fromEnd) {
-    const Vec3& v = tube.direction();
-    return fromEnd == 2 ? Vec3{-v.x, -v.y, -v.z} : v;
-}
-
 // The angle test of a pair whose directions both point away from the shared
 // node: nullopt when the tubes do not continue each other, else the angle
 // between them (worked out only when it decides or a report asks for it).
@@ -84,29 +76,50 @@ std::optional<double> ContinuationAngle(const Vec3& direction1, const Vec3& dire
     return angle;
 }
 
-// Tube `first.tube()` absorbs tube `second.tube()`, both listed at `node` by
-// the ends that sit there: the survivor's end there becomes a copy of the
-// absorbed tube's far end, and the far node's list names the survivor in the
-// absorbed tube's place.
-void Merge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEntry first, NodeTubeEntry second) {
-    const auto i1 = static_cast<std::size_t>(first.tube());
-    const auto i2 = static_cast<std::size_t>(second.tube());
-    SupportTube& survivor = doc.tube.tubes[i1];
-    const SupportTube& absorbed = doc.tube.tubes[i2];
-    const TubeEnd& farEnd = EndOf(absorbed, OtherEnd(second.end()));
-    EndOf(survivor, first.end()) = farEnd;
-    run.tubes[i2].markRemoved();
-    // Both ends still name nodes: the kept one did, the new one was the
-    // absorbed tube's, which joined two nodes.
-    run.tubes[i1] = RunTube{Difference(*NodePosition(doc, survivor.end2), *NodePosition(doc, survivor.end1))};
+// A tube listed at the node being visited, by the end that sits there, as the
+// pair test needs it.
+struct ListedTube {
+    NodeTubeEntry entry;
+    const SupportTube* record;
+    // The tube's direction seen from this node: its far end's node less this
+    // node. That is TubeDirection from the listed end, up to the sign of a
+    // zero component, which neither the angle nor its test can tell.
+    Vec3 direction;
+};
+
+// The tube of `entry` at free node `here`, or nullopt when it cannot merge: it
+// is removed, or its far end names no node, so that it has no real direction.
+// A removed tube neither absorbs (its stretch would vanish with it) nor is
+// absorbed again (its far end would be used twice).
+std::optional<ListedTube> MergeableTube(const TrackDocument& doc, const OptimizerRun& run, NodeTubeEntry entry,
+                                        const Vec3& here) {
+    const auto t = static_cast<std::size_t>(entry.tube());
+    if (run.removed[t] != 0) {
+        return std::nullopt;
+    }
+    const SupportTube& record = doc.tube.tubes[t];
+    const Vec3* far = NodePosition(doc, EndOf(record, OtherEnd(entry.end())));
+    if (far == nullptr) {
+        return std::nullopt;
+    }
+    return ListedTube{entry, &record, Difference(*far, here)};
+}
+
+// `survivor` absorbs `absorbed`, both listed at `node`: the survivor's end
+// there becomes a copy of the absorbed tube's far end, and the far node's
+// list names the survivor in the absorbed tube's place.
+void Merge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEntry survivor, NodeTubeEntry absorbed) {
+    const TubeEnd& farEnd = EndOf(doc.tube.tubes[static_cast<std::size_t>(absorbed.tube())], OtherEnd(absorbed.end()));
+    EndOf(doc.tube.tubes[static_cast<std::size_t>(survivor.tube())], survivor.end()) = farEnd;
+    run.removed[static_cast<std::size_t>(absorbed.tube())] = 1;
 
     // The far node lists the absorbed tube once, by its far end. Not this
     // node: a tube with both ends on one node has no length and never merges.
     const std::int32_t farNode = FreeNodeOf(farEnd, doc.fren.freeNodes.size());
     if (farNode > node) {
         for (NodeTubeEntry& entry : run.index.entries(farNode)) {
-            if (entry.tube() == second.tube()) {
-                entry = NodeTubeEntry{first.tube(), first.end()};
+            if (entry.tube() == absorbed.tube()) {
+                entry = survivor;
                 break;
             }
         }
@@ -116,7 +129,6 @@ void Merge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEnt
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
-    const List<SupportTube>& tubes = doc.tube.tubes;
     const std::int32_t nodeCount = run.index.nodeCount();
     const bool reported = run.report != nullptr;
 
@@ -124,31 +136,32 @@ void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
         // Merges at this node rewrite other nodes' lists only, so this one
         // holds still while its pairs are examined.
         const std::span<const NodeTubeEntry> list = run.index.entries(node);
+        if (list.size() < 2) {
+            continue;
+        }
+        const Vec3& here = doc.fren.freeNodes[static_cast<std::size_t>(node)].position;
         for (std::size_t j = 0; j + 1 < list.size(); ++j) {
-            const NodeTubeEntry first = list[j];
-            const RunTube& run1 = run.tubes[static_cast<std::size_t>(first.tube())];
-            // A removed tube neither absorbs (its stretch would vanish with
-            // it) nor is absorbed again (its far end would be used twice). A
-            // tube with an end that names no node has no real direction.
-            if (!run1.mayMerge()) {
+            const std::optional<ListedTube> first = MergeableTube(doc, run, list[j], here);
+            if (!first) {
                 continue;
             }
-            const Vec3 direction1 = DirectionFrom(run1, first.end());
-            const std::int32_t tubeType = tubes[static_cast<std::size_t>(first.tube())].tubeType;
             for (std::size_t k = j + 1; k < list.size(); ++k) {
-                const NodeTubeEntry second = list[k];
-                const RunTube& run2 = run.tubes[static_cast<std::size_t>(second.tube())];
-                if (!run2.mayMerge() || tubes[static_cast<std::size_t>(second.tube())].tubeType != tubeType) {
+                const NodeTubeEntry entry = list[k];
+                // The cheapest test first: it spares the far node's position.
+                if (doc.tube.tubes[static_cast<std::size_t>(entry.tube())].tubeType != first->record->tubeType) {
                     continue;
                 }
-                const std::optional<double> angle =
-                    ContinuationAngle(direction1, DirectionFrom(run2, second.end()), reported);
+                const std::optional<ListedTube> second = MergeableTube(doc, run, entry, here);
+                if (!second) {
+                    continue;
+                }
+                const std::optional<double> angle = ContinuationAngle(first->direction, second->direction, reported);
                 if (!angle) {
                     continue;
                 }
-                Merge(doc, run, node, first, second);
+                Merge(doc, run, node, first->entry, second->entry);
                 if (reported) {
-                    run.report->push_back(MergeEvent{node, first.tube(), second.tube(), *angle});
+                    run.report->push_back(MergeEvent{node, first->entry.tube(), second->entry.tube(), *angle});
                 }
                 // The survivor no longer ends here, and merges no more here.
                 break;

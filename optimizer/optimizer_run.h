@@ -3,7 +3,6 @@
 // dropped at its end; nothing carries over to the next run.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -64,12 +63,6 @@ public:
 
 private:
     friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
-    friend void StartOptimizerRun(const TrackDocument& doc, struct OptimizerRun& run);
-
-    // The counting sort behind both; calls onTube(t, node1, node2) for every
-    // tube t, with the free nodes of its ends (−1 for none), in tube order.
-    template <class OnTube>
-    void build(const TrackDocument& doc, OnTube onTube);
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
@@ -79,48 +72,11 @@ private:
     List<NodeTubeEntry> entries_;
 };
 
-// What a run keeps of a tube besides its record, read by every pair test: the
-// vector from the tube's end 1 node to its end 2 node, as TubeDirection from
-// end 1 gives it, worked out when the run starts and again only when a merge
-// moves one of the tube's ends. 12 bytes, so a million tubes take 12 MB.
-//
-// Where the tube stands in the run is folded into the vector's x, exactly:
-// a tube that never merges (not listed at a free node, or an end names no
-// node) and a tube merged away each hold a not-a-number of their own there.
-// A tube whose real vector has a not-a-number x is stored as one that never
-// merges, which it is: a not-a-number in either vector makes the cosine of
-// every pair not a number, and such a pair never merges.
-class RunTube {
-public:
-    // A tube that takes part in no merge.
-    RunTube() = default;
-    explicit RunTube(const Vec3& direction) : direction_(direction) {
-        if (IsNotANumber(direction.x)) {
-            direction_.x = std::bit_cast<float>(kFixedBits);
-        }
-    }
-
-    // True while the tube may still merge: its vector is a real one.
-    [[nodiscard]] bool mayMerge() const { return !IsNotANumber(direction_.x); }
-    [[nodiscard]] bool removed() const { return std::bit_cast<std::uint32_t>(direction_.x) == kRemovedBits; }
-    // Meaningful only while mayMerge().
-    [[nodiscard]] const Vec3& direction() const { return direction_; }
-
-    void markRemoved() { direction_.x = std::bit_cast<float>(kRemovedBits); }
-
-private:
-    // Two quiet not-a-numbers with payloads of their own.
-    static constexpr std::uint32_t kFixedBits = 0x7FC0'0001U;
-    static constexpr std::uint32_t kRemovedBits = 0x7FC0'0002U;
-
-    static bool IsNotANumber(float x) { return (std::bit_cast<std::uint32_t>(x) & 0x7FFF'FFFFU) > 0x7F80'0000U; }
-
-    Vec3 direction_{std::bit_cast<float>(kFixedBits), 0.0F, 0.0F};
-};
-
 struct OptimizerRun {
     NodeTubeIndex index;
-    List<RunTube> tubes;  // one per tube at the start of the run
+    // One flag per tube at the start of the run, nonzero once it is merged
+    // away; a byte each, so a million tubes take a megabyte.
+    List<std::uint8_t> removed;
     std::vector<MergeEvent>* report = nullptr;
 };
 
@@ -130,8 +86,7 @@ struct OptimizerRun {
 // first. `tubes` and `freeNodes` must not be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-// Sets up a run on doc's tubes: the filled index and run.tubes, in which no
-// tube is removed yet.
+// Sets up a run on doc's tubes: the filled index and no tube removed yet.
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
 
 }  // namespace vk

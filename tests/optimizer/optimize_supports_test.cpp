@@ -41,12 +41,7 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
             s.filler();
         }
         OptimizerRun run;
-        for (const std::uint8_t removed : c.removed) {
-            run.tubes.emplace_back(Vec3{1, 0, 0});
-            if (removed != 0) {
-                run.tubes.back().markRemoved();
-            }
-        }
+        run.removed.assign(c.removed.begin(), c.removed.end());
         CompactTubeList(s.doc, run);
         EXPECT_EQ(Labels(s.doc), c.kept);
     }
