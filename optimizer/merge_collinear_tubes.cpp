@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "optimizer/tube_geometry.h"
 
@@ -76,48 +77,58 @@ std::optional<double> ContinuationAngle(const Vec3& direction1, const Vec3& dire
     return angle;
 }
 
+// What the merging step reads and writes, held as spans: a write to a tube
+// record or to a removal flag (a byte, which may alias anything) would
+// otherwise make every list's extent be read again.
+struct MergeState {
+    std::span<SupportTube> tubes;
+    std::span<std::uint8_t> removed;
+    NodePositions positions;
+    std::size_t freeNodeCount;
+    NodeTubeIndex& index;
+};
+
 // A tube listed at the node being visited, by the end that sits there, as the
 // pair test needs it.
 struct ListedTube {
     NodeTubeEntry entry;
-    const SupportTube* record;
+    std::int32_t tubeType;
     // The tube's direction seen from this node: its far end's node less this
     // node. That is TubeDirection from the listed end, up to the sign of a
     // zero component, which neither the angle nor its test can tell.
     Vec3 direction;
 };
 
-// The tube of `entry` at free node `here`, or nullopt when it cannot merge: it
-// is removed, or its far end names no node, so that it has no real direction.
-// A removed tube neither absorbs (its stretch would vanish with it) nor is
-// absorbed again (its far end would be used twice).
-std::optional<ListedTube> MergeableTube(const TrackDocument& doc, const OptimizerRun& run, NodeTubeEntry entry,
-                                        const Vec3& here) {
+// The tube of `entry` at the free node at `here`, or nullopt when it cannot
+// merge: it is removed, or its far end names no node, so that it has no real
+// direction. A removed tube neither absorbs (its stretch would vanish with
+// it) nor is absorbed again (its far end would be used twice).
+std::optional<ListedTube> MergeableTube(const MergeState& state, NodeTubeEntry entry, const Vec3& here) {
     const auto t = static_cast<std::size_t>(entry.tube());
-    if (run.removed[t] != 0) {
+    if (state.removed[t] != 0) {
         return std::nullopt;
     }
-    const SupportTube& record = doc.tube.tubes[t];
-    const Vec3* far = NodePosition(doc, EndOf(record, OtherEnd(entry.end())));
+    const SupportTube& record = state.tubes[t];
+    const Vec3* far = state.positions.of(EndOf(record, OtherEnd(entry.end())));
     if (far == nullptr) {
         return std::nullopt;
     }
-    return ListedTube{entry, &record, Difference(*far, here)};
+    return ListedTube{entry, record.tubeType, Difference(*far, here)};
 }
 
 // `survivor` absorbs `absorbed`, both listed at `node`: the survivor's end
 // there becomes a copy of the absorbed tube's far end, and the far node's
 // list names the survivor in the absorbed tube's place.
-void Merge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEntry survivor, NodeTubeEntry absorbed) {
-    const TubeEnd& farEnd = EndOf(doc.tube.tubes[static_cast<std::size_t>(absorbed.tube())], OtherEnd(absorbed.end()));
-    EndOf(doc.tube.tubes[static_cast<std::size_t>(survivor.tube())], survivor.end()) = farEnd;
-    run.removed[static_cast<std::size_t>(absorbed.tube())] = 1;
+void Merge(MergeState& state, std::int32_t node, NodeTubeEntry survivor, NodeTubeEntry absorbed) {
+    const TubeEnd& farEnd = EndOf(state.tubes[static_cast<std::size_t>(absorbed.tube())], OtherEnd(absorbed.end()));
+    EndOf(state.tubes[static_cast<std::size_t>(survivor.tube())], survivor.end()) = farEnd;
+    state.removed[static_cast<std::size_t>(absorbed.tube())] = 1;
 
     // The far node lists the absorbed tube once, by its far end. Not this
     // node: a tube with both ends on one node has no length and never merges.
-    const std::int32_t farNode = FreeNodeOf(farEnd, doc.fren.freeNodes.size());
+    const std::int32_t farNode = FreeNodeOf(farEnd, state.freeNodeCount);
     if (farNode > node) {
-        for (NodeTubeEntry& entry : run.index.entries(farNode)) {
+        for (NodeTubeEntry& entry : state.index.entries(farNode)) {
             if (entry.tube() == absorbed.tube()) {
                 entry = survivor;
                 break;
@@ -129,29 +140,30 @@ void Merge(TrackDocument& doc, OptimizerRun& run, std::int32_t node, NodeTubeEnt
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
+    MergeState state{doc.tube.tubes, run.removed, NodePositions(doc), doc.fren.freeNodes.size(), run.index};
     const std::int32_t nodeCount = run.index.nodeCount();
     const bool reported = run.report != nullptr;
 
     for (std::int32_t node = 0; node < nodeCount; ++node) {
         // Merges at this node rewrite other nodes' lists only, so this one
         // holds still while its pairs are examined.
-        const std::span<const NodeTubeEntry> list = run.index.entries(node);
+        const std::span<const NodeTubeEntry> list = std::as_const(run.index).entries(node);
         if (list.size() < 2) {
             continue;
         }
-        const Vec3& here = doc.fren.freeNodes[static_cast<std::size_t>(node)].position;
+        const Vec3 here = doc.fren.freeNodes[static_cast<std::size_t>(node)].position;
         for (std::size_t j = 0; j + 1 < list.size(); ++j) {
-            const std::optional<ListedTube> first = MergeableTube(doc, run, list[j], here);
+            const std::optional<ListedTube> first = MergeableTube(state, list[j], here);
             if (!first) {
                 continue;
             }
             for (std::size_t k = j + 1; k < list.size(); ++k) {
                 const NodeTubeEntry entry = list[k];
                 // The cheapest test first: it spares the far node's position.
-                if (doc.tube.tubes[static_cast<std::size_t>(entry.tube())].tubeType != first->record->tubeType) {
+                if (state.tubes[static_cast<std::size_t>(entry.tube())].tubeType != first->tubeType) {
                     continue;
                 }
-                const std::optional<ListedTube> second = MergeableTube(doc, run, entry, here);
+                const std::optional<ListedTube> second = MergeableTube(state, entry, here);
                 if (!second) {
                     continue;
                 }
@@ -159,7 +171,7 @@ void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
                 if (!angle) {
                     continue;
                 }
-                Merge(doc, run, node, first->entry, second->entry);
+                Merge(state, node, first->entry, second->entry);
                 if (reported) {
                     run.report->push_back(MergeEvent{node, first->entry.tube(), second->entry.tube(), *angle});
                 }
