@@ -78,11 +78,10 @@ std::optional<double> ContinuationAngle(const Vec3& direction1, const Vec3& dire
 }
 
 // What the merging step reads and writes, held as spans: a write to a tube
-// record or to a removal flag (a byte, which may alias anything) would
-// otherwise make every list's extent be read again.
+// record would otherwise make every list's extent be read again.
 struct MergeState {
     std::span<SupportTube> tubes;
-    std::span<std::uint8_t> removed;
+    RemovalFlags& removed;
     NodePositions positions;
     std::size_t freeNodeCount;
     NodeTubeIndex& index;
@@ -105,7 +104,7 @@ struct ListedTube {
 // it) nor is absorbed again (its far end would be used twice).
 std::optional<ListedTube> MergeableTube(const MergeState& state, NodeTubeEntry entry, const Vec3& here) {
     const auto t = static_cast<std::size_t>(entry.tube());
-    if (state.removed[t] != 0) {
+    if (state.removed.test(t)) {
         return std::nullopt;
     }
     const SupportTube& record = state.tubes[t];
@@ -122,7 +121,7 @@ std::optional<ListedTube> MergeableTube(const MergeState& state, NodeTubeEntry e
 void Merge(MergeState& state, std::int32_t node, NodeTubeEntry survivor, NodeTubeEntry absorbed) {
     const TubeEnd& farEnd = EndOf(state.tubes[static_cast<std::size_t>(absorbed.tube())], OtherEnd(absorbed.end()));
     EndOf(state.tubes[static_cast<std::size_t>(survivor.tube())], survivor.end()) = farEnd;
-    state.removed[static_cast<std::size_t>(absorbed.tube())] = 1;
+    state.removed.set(static_cast<std::size_t>(absorbed.tube()));
 
     // The far node lists the absorbed tube once, by its far end. Not this
     // node: a tube with both ends on one node has no length and never merges.

@@ -51,7 +51,7 @@ void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
 
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
     BuildNodeTubeIndex(doc, run.index);
-    run.removed.assign(doc.tube.tubes.size(), 0);
+    run.removed.reset(doc.tube.tubes.size());
 }
 
 }  // namespace vk

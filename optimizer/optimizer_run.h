@@ -28,7 +28,9 @@ inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
 // bits (tube positions fit int32), as a million tubes have two million of them.
 class NodeTubeEntry {
 public:
-    NodeTubeEntry() = default;
+    // Left unset: the index writes every entry of its list once sized, and
+    // clearing megabytes first would cost about as much as filling them.
+    NodeTubeEntry() {}  // NOLINT(modernize-use-equals-default,cppcoreguidelines-pro-type-member-init)
     NodeTubeEntry(std::int32_t tube, std::int16_t end)
         : bits_(static_cast<std::uint32_t>(tube) << 1U | (end == 2 ? 1U : 0U)) {}
 
@@ -36,7 +38,7 @@ public:
     [[nodiscard]] std::int16_t end() const { return static_cast<std::int16_t>((bits_ & 1U) + 1U); }
 
 private:
-    std::uint32_t bits_ = 0;
+    std::uint32_t bits_;
 };
 
 // For every free node, the tubes that end on it, in tube order. Stored as one
@@ -72,11 +74,23 @@ private:
     List<NodeTubeEntry> entries_;
 };
 
+// One flag per tube at the start of the run, set once the tube is merged
+// away. A bit each: a million tubes take 125 KB, where bytes would take a
+// megabyte of fresh memory, which costs more to touch than the bits to test.
+class RemovalFlags {
+public:
+    // `tubeCount` flags, none set.
+    void reset(std::size_t tubeCount) { words_.assign((tubeCount + 63) / 64, 0); }
+    [[nodiscard]] bool test(std::size_t tube) const { return (words_[tube / 64] >> (tube % 64) & 1U) != 0; }
+    void set(std::size_t tube) { words_[tube / 64] |= std::uint64_t{1} << (tube % 64); }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
 struct OptimizerRun {
     NodeTubeIndex index;
-    // One flag per tube at the start of the run, nonzero once it is merged
-    // away; a byte each, so a million tubes take a megabyte.
-    List<std::uint8_t> removed;
+    RemovalFlags removed;
     std::vector<MergeEvent>* report = nullptr;
 };
 

@@ -48,8 +48,11 @@ TEST(MergeCollinearTubes, SurvivorTakesTheFarEndAndTheFarNodeListsIt) {
     EXPECT_TRUE(test::SameEnd(survivor.end1, OnFoundation(f, 4)));
     EXPECT_TRUE(test::SameEnd(survivor.end2, OnNode(b, 9)));
     EXPECT_TRUE(test::SameTube(s.tubes()[5], absorbedBefore));
-    EXPECT_EQ(std::vector<std::uint8_t>(run.removed.begin(), run.removed.end()),
-              (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1}));
+    std::vector<bool> removed;
+    for (std::size_t t = 0; t < s.tubes().size(); ++t) {
+        removed.push_back(run.removed.test(t));
+    }
+    EXPECT_EQ(removed, (std::vector<bool>{false, false, false, false, false, true}));
     ASSERT_EQ(run.index.entryCount(b), 1);
     EXPECT_EQ(run.index.entries(b)[0].tube(), t3);
     EXPECT_EQ(run.index.entries(b)[0].end(), 2);  // by the survivor's rewritten end

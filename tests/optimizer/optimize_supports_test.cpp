@@ -41,7 +41,12 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
             s.filler();
         }
         OptimizerRun run;
-        run.removed.assign(c.removed.begin(), c.removed.end());
+        run.removed.reset(c.removed.size());
+        for (std::size_t t = 0; t < c.removed.size(); ++t) {
+            if (c.removed[t] != 0) {
+                run.removed.set(t);
+            }
+        }
         CompactTubeList(s.doc, run);
         EXPECT_EQ(Labels(s.doc), c.kept);
     }
