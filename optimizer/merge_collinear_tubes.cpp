@@ -1,5 +1,5 @@
-// The merging step of a run: pairs at each free node, the end pairing, the
-// angle test, the rewrite of the surviving tube and the repair of the index.
+// The merging step of a run: pairs at each free node, the angle test, the
+// rewrite of the surviving tube and the repair of the index.
 #include "optimizer/merge_collinear_tubes.h"
 
 #include <cstddef>

@@ -29,8 +29,8 @@ inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
 class NodeTubeEntry {
 public:
     // Left unset: the index writes every entry of its list once sized, and
-    // clearing megabytes first would cost about as much as filling them.
-    NodeTubeEntry() {}  // NOLINT(modernize-use-equals-default,cppcoreguidelines-pro-type-member-init)
+    // clearing megabytes of them first would be wasted work.
+    NodeTubeEntry() {}
     NodeTubeEntry(std::int32_t tube, std::int16_t end)
         : bits_(static_cast<std::uint32_t>(tube) << 1U | (end == 2 ? 1U : 0U)) {}
 
