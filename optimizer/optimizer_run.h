@@ -75,8 +75,8 @@ private:
 };
 
 // One flag per tube at the start of the run, set once the tube is merged
-// away. A bit each: a million tubes take 125 KB, where bytes would take a
-// megabyte of fresh memory, which costs more to touch than the bits to test.
+// away. A bit each: a million tubes take 125 KB of fresh memory, not the
+// megabyte that bytes would take.
 class RemovalFlags {
 public:
     // `tubeCount` flags, none set.
