@@ -14,7 +14,7 @@ void CompactTubeList(TrackDocument& doc, const OptimizerRun& run) {
     std::size_t kept = 0;
     for (std::size_t t = 0; t < tubes.size(); ++t) {
         tubes[kept] = tubes[t];
-        kept += run.tubes[t].state != TubeState::kRemoved ? 1 : 0;
+        kept += run.removed.test(t) ? 0 : 1;
     }
     tubes.resize(kept);
 }

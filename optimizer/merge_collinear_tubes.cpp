@@ -1,11 +1,12 @@
-// The merging step of a run: pairs at each free node, the end pairing, the
-// angle test, the rewrite of the surviving tube and the repair of the index.
+// The merging step of a run: pairs at each free node, the angle test, the
+// rewrite of the surviving tube and the repair of the index.
 #include "optimizer/merge_collinear_tubes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "optimizer/tube_geometry.h"
 
@@ -13,52 +14,11 @@ namespace vk {
 
 namespace {
 
-// How two tubes meet: which end of each sits on the shared node. The other end
-// of the survivor is kept; its meeting end is replaced by the absorbed tube's
-// far end.
-struct Pairing {
-    std::int16_t survivorEnd;  // 1 or 2: the survivor's meeting end, rewritten on a merge
-    std::int16_t absorbedEnd;  // 1 or 2: the absorbed tube's meeting end
-};
-
 TubeEnd& EndOf(SupportTube& tube, std::int16_t end) { return end == 1 ? tube.end1 : tube.end2; }
 
 const TubeEnd& EndOf(const SupportTube& tube, std::int16_t end) { return end == 1 ? tube.end1 : tube.end2; }
 
 std::int16_t OtherEnd(std::int16_t end) { return end == 1 ? std::int16_t{2} : std::int16_t{1}; }
-
-// The kind and index of an end as one number, so that two ends meet exactly
-// when their keys are equal (`extra` takes no part).
-std::uint64_t MeetingKey(const TubeEnd& end) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(end.kind)) << 32U |
-           static_cast<std::uint32_t>(end.index);
-}
-
-// The four ways two tubes can meet are tried in the order (end 1, end 1),
-// (end 1, end 2), (end 2, end 1), (end 2, end 2) of survivor and absorbed
-// tube; only the first that matches is used, even when its angle test then
-// fails. All four are compared at once, on keys, and the first picked by
-// selection rather than by a loop with a branch per row.
-struct PairingSearch {
-    bool found;
-    Pairing pairing;
-};
-
-PairingSearch FindPairing(const SupportTube& survivor, const SupportTube& absorbed) {
-    const std::uint64_t s1 = MeetingKey(survivor.end1);
-    const std::uint64_t s2 = MeetingKey(survivor.end2);
-    const std::uint64_t a1 = MeetingKey(absorbed.end1);
-    const std::uint64_t a2 = MeetingKey(absorbed.end2);
-    const bool meet11 = s1 == a1;
-    const bool meet12 = s1 == a2;
-    const bool meet21 = s2 == a1;
-    const bool meet22 = s2 == a2;
-    const bool byEnd1 = meet11 | meet12;
-    const bool absorbedByEnd1 = byEnd1 ? meet11 : meet21;
-    const bool found = byEnd1 || meet21 || meet22;
-    return PairingSearch{
-        found, Pairing{static_cast<std::int16_t>(byEnd1 ? 1 : 2), static_cast<std::int16_t>(absorbedByEnd1 ? 1 : 2)}};
-}
 
 // How near two directions are to opposite, told from the square of their
 // cosine, which needs neither the square roots nor the arc tangent of
@@ -99,124 +59,123 @@ Opposition JudgeOpposition(const Vec3& a, const Vec3& b) {
     return Opposition::kNearThreshold;
 }
 
-// Sets, in node `node`'s list, the other node of every entry of `tube`.
-void SetOtherNode(NodeTubeIndex& index, std::int32_t node, std::int32_t tube, std::int32_t otherNode) {
-    for (NodeTubeEntry& entry : index.entries(node)) {
-        if (entry.tube == tube) {
-            entry.otherNode = otherNode;
-        }
-    }
-}
-
-// The direction of a tube seen from its end `fromEnd`, from the run's stored
-// vector from end 1 to end 2. Negating is exact, so this is what TubeDirection
-// gives for the tube's current ends.
-Vec3 DirectionFrom(const RunTube& tube, std::int16_t fromEnd) {
-    const Vec3& v = tube.direction;
-    return fromEnd == 2 ? Vec3{-v.x, -v.y, -v.z} : v;
-}
-
-// A pair that passed every test: how the two tubes meet and the angle between
-// them (worked out only when it decides the merge or a report asks for it).
-struct Continuation {
-    Pairing pairing;
-    double angle;
-};
-
-// The pair test: tubes t1 and t2 continue each other when both may still
-// merge, are of one tubeType, meet end to end and the angle between them,
-// seen from the shared node, is over the threshold.
-std::optional<Continuation> ContinueEachOther(const List<SupportTube>& tubes, const OptimizerRun& run, std::size_t t1,
-                                              std::size_t t2) {
-    // A removed tube neither absorbs (its stretch would vanish with it) nor is
-    // absorbed again (its far end would be used twice). A tube with an end
-    // that names no node has no real direction, and its marked one could pass
-    // the angle test by accident.
-    const RunTube& run1 = run.tubes[t1];
-    const RunTube& run2 = run.tubes[t2];
-    if (run1.state != TubeState::kMergeable || run2.state != TubeState::kMergeable) {
-        return std::nullopt;
-    }
-    const SupportTube& survivor = tubes[t1];
-    const SupportTube& absorbed = tubes[t2];
-    if (survivor.tubeType != absorbed.tubeType) {
-        return std::nullopt;
-    }
-    const PairingSearch search = FindPairing(survivor, absorbed);
-    if (!search.found) {
-        return std::nullopt;
-    }
-    const Vec3 direction1 = DirectionFrom(run1, search.pairing.survivorEnd);
-    const Vec3 direction2 = DirectionFrom(run2, search.pairing.absorbedEnd);
+// The angle test of a pair whose directions both point away from the shared
+// node: nullopt when the tubes do not continue each other, else the angle
+// between them (worked out only when it decides or a report asks for it).
+std::optional<double> ContinuationAngle(const Vec3& direction1, const Vec3& direction2, bool reported) {
     const Opposition opposition = JudgeOpposition(direction1, direction2);
     if (opposition == Opposition::kClearlyNot) {
         return std::nullopt;
     }
-    if (opposition == Opposition::kClearly && run.report == nullptr) {
-        return Continuation{search.pairing, 0.0};
+    if (opposition == Opposition::kClearly && !reported) {
+        return 0.0;
     }
     const double angle = AngleBetween(direction1, direction2);
     if (!(angle > MergeAngleThreshold)) {
         return std::nullopt;
     }
-    return Continuation{search.pairing, angle};
+    return angle;
+}
+
+// What the merging step reads and writes, held as spans: a write to a tube
+// record would otherwise make every list's extent be read again.
+struct MergeState {
+    std::span<SupportTube> tubes;
+    RemovalFlags& removed;
+    NodePositions positions;
+    std::size_t freeNodeCount;
+    NodeTubeIndex& index;
+};
+
+// A tube listed at the node being visited, by the end that sits there, as the
+// pair test needs it.
+struct ListedTube {
+    NodeTubeEntry entry;
+    std::int32_t tubeType;
+    // The tube's direction seen from this node: its far end's node less this
+    // node. That is TubeDirection from the listed end, up to the sign of a
+    // zero component, which neither the angle nor its test can tell.
+    Vec3 direction;
+};
+
+// The tube of `entry` at the free node at `here`, or nullopt when it cannot
+// merge: it is removed, or its far end names no node, so that it has no real
+// direction. A removed tube neither absorbs (its stretch would vanish with
+// it) nor is absorbed again (its far end would be used twice).
+std::optional<ListedTube> MergeableTube(const MergeState& state, NodeTubeEntry entry, const Vec3& here) {
+    const auto t = static_cast<std::size_t>(entry.tube());
+    if (state.removed.test(t)) {
+        return std::nullopt;
+    }
+    const SupportTube& record = state.tubes[t];
+    const Vec3* far = state.positions.of(EndOf(record, OtherEnd(entry.end())));
+    if (far == nullptr) {
+        return std::nullopt;
+    }
+    return ListedTube{entry, record.tubeType, Difference(*far, here)};
+}
+
+// `survivor` absorbs `absorbed`, both listed at `node`: the survivor's end
+// there becomes a copy of the absorbed tube's far end, and the far node's
+// list names the survivor in the absorbed tube's place.
+void Merge(MergeState& state, std::int32_t node, NodeTubeEntry survivor, NodeTubeEntry absorbed) {
+    const TubeEnd& farEnd = EndOf(state.tubes[static_cast<std::size_t>(absorbed.tube())], OtherEnd(absorbed.end()));
+    EndOf(state.tubes[static_cast<std::size_t>(survivor.tube())], survivor.end()) = farEnd;
+    state.removed.set(static_cast<std::size_t>(absorbed.tube()));
+
+    // The far node lists the absorbed tube once, by its far end. Not this
+    // node: a tube with both ends on one node has no length and never merges.
+    const std::int32_t farNode = FreeNodeOf(farEnd, state.freeNodeCount);
+    if (farNode > node) {
+        for (NodeTubeEntry& entry : state.index.entries(farNode)) {
+            if (entry.tube() == absorbed.tube()) {
+                entry = survivor;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
 
 void MergeCollinearTubes(TrackDocument& doc, OptimizerRun& run) {
-    List<SupportTube>& tubes = doc.tube.tubes;
-    NodeTubeIndex& index = run.index;
-    const std::int32_t nodeCount = index.nodeCount();
-    const auto freeNodeCount = static_cast<std::size_t>(nodeCount);
+    MergeState state{doc.tube.tubes, run.removed, NodePositions(doc), doc.fren.freeNodes.size(), run.index};
+    const std::int32_t nodeCount = run.index.nodeCount();
+    const bool reported = run.report != nullptr;
 
     for (std::int32_t node = 0; node < nodeCount; ++node) {
-        const std::span<NodeTubeEntry> list = index.entries(node);
-        const std::size_t count = list.size();
-        for (std::size_t j = 0; j + 1 < count; ++j) {
-            for (std::size_t k = j + 1; k < count; ++k) {
-                // Re-read for every pair: a repair earlier in the run may have
-                // rewritten entries of this very list.
-                const std::int32_t t1 = list[j].tube;
-                const std::int32_t t2 = list[k].tube;
-                const auto i1 = static_cast<std::size_t>(t1);
-                const auto i2 = static_cast<std::size_t>(t2);
-                const std::optional<Continuation> merge = ContinueEachOther(tubes, run, i1, i2);
-                if (!merge) {
+        // Merges at this node rewrite other nodes' lists only, so this one
+        // holds still while its pairs are examined.
+        const std::span<const NodeTubeEntry> list = std::as_const(run.index).entries(node);
+        if (list.size() < 2) {
+            continue;
+        }
+        const Vec3 here = doc.fren.freeNodes[static_cast<std::size_t>(node)].position;
+        for (std::size_t j = 0; j + 1 < list.size(); ++j) {
+            const std::optional<ListedTube> first = MergeableTube(state, list[j], here);
+            if (!first) {
+                continue;
+            }
+            for (std::size_t k = j + 1; k < list.size(); ++k) {
+                const NodeTubeEntry entry = list[k];
+                // The cheapest test first: it spares the far node's position.
+                if (state.tubes[static_cast<std::size_t>(entry.tube())].tubeType != first->tubeType) {
                     continue;
                 }
-
-                SupportTube& survivor = tubes[i1];
-                const SupportTube& absorbed = tubes[i2];
-                TubeEnd& rewritten = EndOf(survivor, merge->pairing.survivorEnd);
-                rewritten = EndOf(absorbed, OtherEnd(merge->pairing.absorbedEnd));
-                run.tubes[i2].state = TubeState::kRemoved;
-                // Both ends still name nodes: the kept one did, the new one
-                // was the absorbed tube's, which joined two nodes.
-                run.tubes[i1].direction =
-                    Difference(*NodePosition(doc, survivor.end2), *NodePosition(doc, survivor.end1));
-
-                // The absorbed tube's far free node now lists the survivor in
-                // its place, with the survivor's other node as seen from here.
-                const std::int32_t farNode = list[k].otherNode;
-                if (farNode >= 0) {
-                    for (NodeTubeEntry& entry : index.entries(farNode)) {
-                        if (entry.tube == t2) {
-                            entry = NodeTubeEntry{t1, list[j].otherNode};
-                        }
-                    }
+                const std::optional<ListedTube> second = MergeableTube(state, entry, here);
+                if (!second) {
+                    continue;
                 }
-                // The free node at the survivor's kept end must learn where the
-                // survivor now leads, or a later repair there goes astray.
-                const std::int32_t keptNode =
-                    FreeNodeOf(EndOf(survivor, OtherEnd(merge->pairing.survivorEnd)), freeNodeCount);
-                if (keptNode >= 0) {
-                    SetOtherNode(index, keptNode, t1, FreeNodeOf(rewritten, freeNodeCount));
+                const std::optional<double> angle = ContinuationAngle(first->direction, second->direction, reported);
+                if (!angle) {
+                    continue;
                 }
-
-                if (run.report != nullptr) {
-                    run.report->push_back(MergeEvent{node, t1, t2, merge->angle});
+                Merge(state, node, first->entry, second->entry);
+                if (reported) {
+                    run.report->push_back(MergeEvent{node, first->entry.tube(), second->entry.tube(), *angle});
                 }
+                // The survivor no longer ends here, and merges no more here.
+                break;
             }
         }
     }

@@ -1,18 +1,16 @@
 // Setting up a run: the per-free-node index of tubes, built by a counting
-// sort, and what the pair test needs of each tube.
+// sort, and the removal flags.
 #include "optimizer/optimizer_run.h"
 
 #include <cstddef>
 
-#include "optimizer/tube_geometry.h"
-
 namespace vk {
 
-template <class OnTube>
-void NodeTubeIndex::build(const TrackDocument& doc, OnTube onTube) {
+void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
     const List<SupportTube>& tubes = doc.tube.tubes;
     const std::size_t nodeCount = doc.fren.freeNodes.size();
-    List<std::uint32_t>& begin = begin_;
+    List<std::uint32_t>& begin = index.begin_;
+    List<NodeTubeEntry>& entries = index.entries_;
     begin.assign(nodeCount + 1, 0);
 
     // Count each node's entries in begin[n + 1], then turn the counts into the
@@ -33,18 +31,17 @@ void NodeTubeIndex::build(const TrackDocument& doc, OnTube onTube) {
 
     // Fill in tube order, using begin[n] as node n's write position. Afterwards
     // begin[n] has moved on to where node n + 1 starts, so shift back by one.
-    entries_.resize(begin[nodeCount]);
+    entries.resize(begin[nodeCount]);
     for (std::size_t t = 0; t < tubes.size(); ++t) {
         const std::int32_t node1 = FreeNodeOf(tubes[t].end1, nodeCount);
         const std::int32_t node2 = FreeNodeOf(tubes[t].end2, nodeCount);
         const auto tube = static_cast<std::int32_t>(t);
         if (node1 >= 0) {
-            entries_[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, node2};
+            entries[begin[static_cast<std::size_t>(node1)]++] = NodeTubeEntry{tube, 1};
         }
         if (node2 >= 0) {
-            entries_[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, node1};
+            entries[begin[static_cast<std::size_t>(node2)]++] = NodeTubeEntry{tube, 2};
         }
-        onTube(t, node1, node2);
     }
     for (std::size_t n = nodeCount; n > 0; --n) {
         begin[n] = begin[n - 1];
@@ -52,33 +49,9 @@ void NodeTubeIndex::build(const TrackDocument& doc, OnTube onTube) {
     begin[0] = 0;
 }
 
-void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index) {
-    index.build(doc, [](std::size_t /*t*/, std::int32_t /*node1*/, std::int32_t /*node2*/) {});
-}
-
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run) {
-    const List<SupportTube>& tubes = doc.tube.tubes;
-    run.tubes.resize(tubes.size());
-    // Filled in the index's own pass, while each tube's record is at hand.
-    run.index.build(doc, [&](std::size_t t, std::int32_t node1, std::int32_t node2) {
-        RunTube& tube = run.tubes[t];
-        tube.state = TubeState::kFixed;
-        // Only tubes listed at a free node ever take part in a pair.
-        if (node1 < 0 && node2 < 0) {
-            return;
-        }
-        // An end on a free node has its position at hand; only the other
-        // kinds need the full lookup.
-        const List<FreeNode>& freeNodes = doc.fren.freeNodes;
-        const Vec3* from =
-            node1 >= 0 ? &freeNodes[static_cast<std::size_t>(node1)].position : NodePosition(doc, tubes[t].end1);
-        const Vec3* to =
-            node2 >= 0 ? &freeNodes[static_cast<std::size_t>(node2)].position : NodePosition(doc, tubes[t].end2);
-        if (from != nullptr && to != nullptr) {
-            tube.direction = Difference(*to, *from);
-            tube.state = TubeState::kMergeable;
-        }
-    });
+    BuildNodeTubeIndex(doc, run.index);
+    run.removed.reset(doc.tube.tubes.size());
 }
 
 }  // namespace vk

@@ -24,11 +24,21 @@ inline std::int32_t FreeNodeOf(const TubeEnd& end, std::size_t freeNodeCount) {
 }
 
 // One tube end sitting on a free node: the tube's position in `tubes` at the
-// start of the run, and the free node at the tube's other end (−1 when that
-// end is not an existing free node).
-struct NodeTubeEntry {
-    std::int32_t tube = 0;
-    std::int32_t otherNode = -1;
+// start of the run and which of its ends, 1 or 2, sits there. Packed into 32
+// bits (tube positions fit int32), as a million tubes have two million of them.
+class NodeTubeEntry {
+public:
+    // Left unset: the index writes every entry of its list once sized, and
+    // clearing megabytes of them first would be wasted work.
+    NodeTubeEntry() {}
+    NodeTubeEntry(std::int32_t tube, std::int16_t end)
+        : bits_(static_cast<std::uint32_t>(tube) << 1U | (end == 2 ? 1U : 0U)) {}
+
+    [[nodiscard]] std::int32_t tube() const { return static_cast<std::int32_t>(bits_ >> 1U); }
+    [[nodiscard]] std::int16_t end() const { return static_cast<std::int16_t>((bits_ & 1U) + 1U); }
+
+private:
+    std::uint32_t bits_;
 };
 
 // For every free node, the tubes that end on it, in tube order. Stored as one
@@ -55,54 +65,42 @@ public:
 
 private:
     friend void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
-    friend void StartOptimizerRun(const TrackDocument& doc, struct OptimizerRun& run);
-
-    // The counting sort behind both; calls onTube(t, node1, node2) for every
-    // tube t, with the free nodes of its ends (−1 for none), in tube order.
-    template <class OnTube>
-    void build(const TrackDocument& doc, OnTube onTube);
 
     // Node n's entries are [begin_[n], begin_[n + 1]). Two entries at most per
     // tube and tube positions fit int32, so offsets fit 32 bits unsigned.
-    // Lists of the document's kind: for a million tubes they are tens of
-    // megabytes, which huge pages make much cheaper to fill for the first time.
+    // Lists of the document's kind: for a million tubes they are megabytes,
+    // which huge pages make much cheaper to fill for the first time.
     List<std::uint32_t> begin_;
     List<NodeTubeEntry> entries_;
 };
 
-// Where a tube stands in a run.
-enum class TubeState : std::uint8_t {
-    kFixed,      // not listed at a free node, or an end names no node: never merges
-    kMergeable,  // may still take part in a merge, with a real direction
-    kRemoved,    // merged away: dropped from the list at the end of the run
-};
+// One flag per tube at the start of the run, set once the tube is merged
+// away. A bit each: a million tubes take 125 KB of fresh memory, not the
+// megabyte that bytes would take.
+class RemovalFlags {
+public:
+    // `tubeCount` flags, none set.
+    void reset(std::size_t tubeCount) { words_.assign((tubeCount + 63) / 64, 0); }
+    [[nodiscard]] bool test(std::size_t tube) const { return (words_[tube / 64] >> (tube % 64) & 1U) != 0; }
+    void set(std::size_t tube) { words_[tube / 64] |= std::uint64_t{1} << (tube % 64); }
 
-// What a run keeps of a tube besides its record, together so that one load
-// brings what the pair test reads. For a million tubes this is 16 MB, in the
-// document's kind of list, so that it is cheap to fill for the first time.
-struct RunTube {
-    // The vector from the tube's end 1 node to its end 2 node, as TubeDirection
-    // from end 1 gives it: worked out when the run starts and again only when a
-    // merge moves one of the tube's ends. Meaningless unless kMergeable.
-    Vec3 direction;
-    TubeState state = TubeState::kFixed;
+private:
+    std::vector<std::uint64_t> words_;
 };
 
 struct OptimizerRun {
     NodeTubeIndex index;
-    List<RunTube> tubes;  // one per tube at the start of the run
+    RemovalFlags removed;
     std::vector<MergeEvent>* report = nullptr;
 };
 
 // Fills `index` from doc's tubes: an entry for every tube end of kind 2 whose
 // index names an existing free node; an end of kind 2 outside `freeNodes` gets
-// no entry and counts as −1 when it is the other end. A tube with both ends on
-// one node is listed there twice, end 1 first. `tubes` and `freeNodes` must not
-// be longer than the int32 range.
+// no entry. A tube with both ends on one node is listed there twice, end 1
+// first. `tubes` and `freeNodes` must not be longer than the int32 range.
 void BuildNodeTubeIndex(const TrackDocument& doc, NodeTubeIndex& index);
 
-// Sets up a run on doc's tubes: the filled index and run.tubes, in which no
-// tube is removed yet.
+// Sets up a run on doc's tubes: the filled index and no tube removed yet.
 void StartOptimizerRun(const TrackDocument& doc, OptimizerRun& run);
 
 }  // namespace vk

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "trackio/document.h"
 
@@ -17,22 +18,40 @@ namespace vk {
 // Placed in the x of a direction whose tube does not join two nodes.
 inline constexpr float kNoDirectionMarker = 999.0F;
 
-// The position of the node that `end` names: kind 1 with an index inside
-// `foundations`, or kind 2 with an index inside `freeNodes`; nullptr when it
-// names none. Inline, because an optimizer run asks it for every listed tube.
-inline const Vec3* NodePosition(const TrackDocument& doc, const TubeEnd& end) {
-    if (end.index < 0) {
+// The node positions of a document, looked up by tube end. Holds the extents
+// of `foundations` and `freeNodes` apart from the document, so that a loop
+// that also writes tube records need not read them again after every write.
+class NodePositions {
+public:
+    explicit NodePositions(const TrackDocument& doc)
+        : foundations_(doc.fund.foundations.data(), doc.fund.foundations.size()),
+          freeNodes_(doc.fren.freeNodes.data(), doc.fren.freeNodes.size()) {}
+
+    // The position of the node that `end` names: kind 1 with an index inside
+    // `foundations`, or kind 2 with an index inside `freeNodes`; nullptr when
+    // it names none. Inline, because an optimizer run asks it for every
+    // listed tube.
+    [[nodiscard]] const Vec3* of(const TubeEnd& end) const {
+        if (end.index < 0) {
+            return nullptr;
+        }
+        const auto index = static_cast<std::size_t>(end.index);
+        if (end.kind == 1 && index < foundations_.size()) {
+            return &foundations_[index].position;
+        }
+        if (end.kind == 2 && index < freeNodes_.size()) {
+            return &freeNodes_[index].position;
+        }
         return nullptr;
     }
-    const auto index = static_cast<std::size_t>(end.index);
-    if (end.kind == 1 && index < doc.fund.foundations.size()) {
-        return &doc.fund.foundations[index].position;
-    }
-    if (end.kind == 2 && index < doc.fren.freeNodes.size()) {
-        return &doc.fren.freeNodes[index].position;
-    }
-    return nullptr;
-}
+
+private:
+    std::span<const Foundation> foundations_;
+    std::span<const FreeNode> freeNodes_;
+};
+
+// The position of the node that `end` names in doc, as NodePositions gives it.
+inline const Vec3* NodePosition(const TrackDocument& doc, const TubeEnd& end) { return NodePositions(doc).of(end); }
 
 // The vector from `from` to `to`, each component's difference rounded to
 // single precision as every tube direction is.

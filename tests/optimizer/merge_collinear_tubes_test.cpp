@@ -49,19 +49,20 @@ TEST(MergeCollinearTubes, SurvivorTakesTheFarEndAndTheFarNodeListsIt) {
     EXPECT_TRUE(test::SameEnd(survivor.end2, OnNode(b, 9)));
     EXPECT_TRUE(test::SameTube(s.tubes()[5], absorbedBefore));
     std::vector<bool> removed;
-    for (const RunTube& tube : run.tubes) {
-        removed.push_back(tube.state == TubeState::kRemoved);
+    for (std::size_t t = 0; t < s.tubes().size(); ++t) {
+        removed.push_back(run.removed.test(t));
     }
     EXPECT_EQ(removed, (std::vector<bool>{false, false, false, false, false, true}));
     ASSERT_EQ(run.index.entryCount(b), 1);
-    EXPECT_EQ(run.index.entries(b)[0].tube, t3);
-    EXPECT_EQ(run.index.entries(b)[0].otherNode, -1);
+    EXPECT_EQ(run.index.entries(b)[0].tube(), t3);
+    EXPECT_EQ(run.index.entries(b)[0].end(), 2);  // by the survivor's rewritten end
     EXPECT_EQ(report, (std::vector<MergeEvent>{{a, t3, t5, kPi}}));
 }
 
 // A straight chain from a foundation through free nodes collapses into one
 // tube in one run, whichever way its nodes are numbered and its tubes drawn:
-// each merge brings the far node's list and the kept end's list up to date.
+// each merge brings the far node's list up to date, and takes the far node
+// from the absorbed tube's ends as earlier merges left them.
 TEST(MergeCollinearTubes, ChainCollapsesInOneRunWhateverTheNumbering) {
     struct Case {
         const char* name;
@@ -74,8 +75,7 @@ TEST(MergeCollinearTubes, ChainCollapsesInOneRunWhateverTheNumbering) {
         {"numbered downwards", {3, 2, 1}, false, {{1, 1, 2, kPi}, {2, 0, 1, kPi}}},
         {"drawn downwards", {1, 2, 3}, true, {{0, 0, 1, kPi}, {1, 0, 2, kPi}}},
         // Node b is 0, a is 1, c is 2, d is 3: the merge at a must be repaired
-        // at c, which only works if the merge at b told a that tube 1 now
-        // leads to c.
+        // at c, where tube 1 leads only since the merge at b.
         {"middle node first", {2, 1, 3, 4}, false, {{0, 1, 2, kPi}, {1, 0, 1, kPi}, {2, 0, 3, kPi}}},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace {
 
 using test::OnFoundation;
 using test::OnNode;
-using Entries = std::vector<std::pair<std::int32_t, std::int32_t>>;  // (tube, otherNode)
+using Entries = std::vector<std::pair<std::int32_t, std::int16_t>>;  // (tube, end)
 
 std::vector<Entries> IndexOf(const TrackDocument& doc) {
     NodeTubeIndex index;
@@ -20,7 +20,7 @@ std::vector<Entries> IndexOf(const TrackDocument& doc) {
     std::vector<Entries> lists(static_cast<std::size_t>(index.nodeCount()));
     for (std::int32_t n = 0; n < index.nodeCount(); ++n) {
         for (const NodeTubeEntry& entry : index.entries(n)) {
-            lists[static_cast<std::size_t>(n)].emplace_back(entry.tube, entry.otherNode);
+            lists[static_cast<std::size_t>(n)].emplace_back(entry.tube(), entry.end());
         }
         EXPECT_EQ(index.entryCount(n), static_cast<std::int32_t>(lists[static_cast<std::size_t>(n)].size()));
     }
@@ -45,11 +45,11 @@ TEST(BuildNodeTubeIndex, ListsEveryFreeNodeEndInTubeOrder) {
     s.tube(OnNode(-1), OnNode(2));              // 9: a negative index
 
     const std::vector<Entries> expected = {
-        {{5, 1}, {6, 1}, {7, -1}, {8, -1}},  // node 0: in tube order, whichever end
-        {{5, 0}, {6, 0}},
-        {{2, 5}, {9, -1}},
-        {{3, 3}, {3, 3}},  // end 1's entry, then end 2's
-        {{1, -1}},
+        {{5, 1}, {6, 2}, {7, 2}, {8, 1}},  // node 0: in tube order, whichever end
+        {{5, 2}, {6, 1}},
+        {{2, 1}, {9, 2}},
+        {{3, 1}, {3, 2}},  // end 1's entry, then end 2's
+        {{1, 2}},
         {{2, 2}},
     };
     EXPECT_EQ(IndexOf(s.doc), expected);

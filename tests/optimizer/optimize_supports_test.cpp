@@ -41,8 +41,11 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
             s.filler();
         }
         OptimizerRun run;
-        for (const std::uint8_t removed : c.removed) {
-            run.tubes.push_back(RunTube{{}, removed != 0 ? TubeState::kRemoved : TubeState::kMergeable});
+        run.removed.reset(c.removed.size());
+        for (std::size_t t = 0; t < c.removed.size(); ++t) {
+            if (c.removed[t] != 0) {
+                run.removed.set(t);
+            }
         }
         CompactTubeList(s.doc, run);
         EXPECT_EQ(Labels(s.doc), c.kept);

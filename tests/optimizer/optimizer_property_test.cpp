@@ -1,5 +1,6 @@
-// Random support structures: every run keeps the shape exactly, and runs
-// repeated until nothing merges come to rest.
+// Random support structures: every run keeps the shape exactly, runs
+// repeated until nothing merges come to rest, and every run makes the very
+// merges that the merging rules, followed to the letter, make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "generator/random.h"
+#include "optimizer/merge_collinear_tubes.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
 #include "tests/support/shape_check.h"
@@ -133,6 +135,105 @@ std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> EndsOf(const Trac
         }
     }
     return ends;
+}
+
+// One run by the merging rules as they read, with none of a real run's
+// shortcuts: the pair test takes the first of the four end pairings whose ends
+// meet, wherever they meet, and both directions from TubeDirection; the index
+// names each tube's other free node and is repaired at the absorbed tube's far
+// node and at the survivor's kept end. Slow, and plain enough to trust.
+std::vector<MergeEvent> RunByTheRules(TrackDocument& doc) {
+    List<SupportTube>& tubes = doc.tube.tubes;
+    const auto nodeCount = static_cast<std::int32_t>(doc.fren.freeNodes.size());
+    const auto freeNodeOf = [&](const TubeEnd& end) {
+        return end.kind == 2 && end.index >= 0 && end.index < nodeCount ? end.index : -1;
+    };
+    const auto meet = [](const TubeEnd& a, const TubeEnd& b) { return a.kind == b.kind && a.index == b.index; };
+    const auto endOf = [](SupportTube& tube, int end) -> TubeEnd& { return end == 1 ? tube.end1 : tube.end2; };
+    struct Entry {
+        std::int32_t tube;
+        std::int32_t otherNode;
+    };
+    std::vector<std::vector<Entry>> lists(static_cast<std::size_t>(nodeCount));
+    for (std::int32_t t = 0; t < static_cast<std::int32_t>(tubes.size()); ++t) {
+        const std::int32_t node1 = freeNodeOf(tubes[static_cast<std::size_t>(t)].end1);
+        const std::int32_t node2 = freeNodeOf(tubes[static_cast<std::size_t>(t)].end2);
+        if (node1 >= 0) lists[static_cast<std::size_t>(node1)].push_back({t, node2});
+        if (node2 >= 0) lists[static_cast<std::size_t>(node2)].push_back({t, node1});
+    }
+    std::vector<bool> removed(tubes.size());
+    std::vector<MergeEvent> events;
+    for (std::int32_t n = 0; n < nodeCount; ++n) {
+        std::vector<Entry>& list = lists[static_cast<std::size_t>(n)];
+        for (std::size_t j = 0; j + 1 < list.size(); ++j) {
+            for (std::size_t k = j + 1; k < list.size(); ++k) {
+                const Entry first = list[j];
+                const Entry second = list[k];
+                SupportTube& survivor = tubes[static_cast<std::size_t>(first.tube)];
+                SupportTube& absorbed = tubes[static_cast<std::size_t>(second.tube)];
+                if (removed[static_cast<std::size_t>(first.tube)] || removed[static_cast<std::size_t>(second.tube)] ||
+                    !TubeJoinsTwoNodes(doc, survivor) || !TubeJoinsTwoNodes(doc, absorbed) ||
+                    survivor.tubeType != absorbed.tubeType) {
+                    continue;
+                }
+                int survivorEnd = 0;
+                int absorbedEnd = 0;
+                for (int row = 0; row < 4 && survivorEnd == 0; ++row) {
+                    if (meet(endOf(survivor, row / 2 + 1), endOf(absorbed, row % 2 + 1))) {
+                        survivorEnd = row / 2 + 1;
+                        absorbedEnd = row % 2 + 1;
+                    }
+                }
+                if (survivorEnd == 0) continue;
+                const double angle =
+                    AngleBetween(TubeDirection(doc, first.tube, static_cast<std::int16_t>(survivorEnd)),
+                                 TubeDirection(doc, second.tube, static_cast<std::int16_t>(absorbedEnd)));
+                if (!(angle > MergeAngleThreshold)) continue;
+
+                endOf(survivor, survivorEnd) = endOf(absorbed, 3 - absorbedEnd);
+                removed[static_cast<std::size_t>(second.tube)] = true;
+                if (second.otherNode >= 0) {
+                    for (Entry& entry : lists[static_cast<std::size_t>(second.otherNode)]) {
+                        if (entry.tube == second.tube) entry = Entry{first.tube, first.otherNode};
+                    }
+                }
+                const std::int32_t keptNode = freeNodeOf(endOf(survivor, 3 - survivorEnd));
+                if (keptNode >= 0) {
+                    for (Entry& entry : lists[static_cast<std::size_t>(keptNode)]) {
+                        if (entry.tube == first.tube) entry.otherNode = freeNodeOf(endOf(survivor, survivorEnd));
+                    }
+                }
+                events.push_back(MergeEvent{n, first.tube, second.tube, angle});
+            }
+        }
+    }
+    List<SupportTube> kept;
+    for (std::size_t t = 0; t < tubes.size(); ++t) {
+        if (!removed[t]) kept.push_back(tubes[t]);
+    }
+    tubes = kept;
+    return events;
+}
+
+TEST(OptimizerProperty, RunsMakeTheMergesOfTheRulesFollowedToTheLetter) {
+    SplitMix64 random(77);
+    for (int trial = 0; trial < 1500; ++trial) {
+        TrackDocument doc = RandomStructure(random).doc;
+        // A second run starts from what the first left: survivors that are
+        // not numbered as in the input, lists with fewer live tubes.
+        for (int run = 1; run <= 2; ++run) {
+            TrackDocument byTheRules = doc;
+            const std::vector<MergeEvent> expected = RunByTheRules(byTheRules);
+            std::vector<MergeEvent> report;
+            OptimizeSupports(doc, &report);
+            ASSERT_EQ(report, expected) << "trial " << trial << ", run " << run;
+            ASSERT_EQ(doc.tube.tubes.size(), byTheRules.tube.tubes.size()) << "trial " << trial << ", run " << run;
+            for (std::size_t t = 0; t < doc.tube.tubes.size(); ++t) {
+                ASSERT_TRUE(test::SameTube(doc.tube.tubes[t], byTheRules.tube.tubes[t]))
+                    << "trial " << trial << ", run " << run << ", tube " << t;
+            }
+        }
+    }
 }
 
 TEST(OptimizerProperty, RunsKeepTheShapeOfRandomStructures) {
