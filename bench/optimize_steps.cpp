@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     TimedFlush timedFlush(flush, writeback);
     if (vk::TrackResult ready = vk::PrepareTrackForSave(doc); !ready) return Fail(ready);
     const vk::TrackResult saved = vk::WriteFileAtomically(
-        vk::SavedTrackFileName(argv[2]),
+        vk::SavedTrackFileName(argv[2]), static_cast<std::uint64_t>(doc.headerSize) + 8,
         [&doc](vk::Writer& out) {
             vk::WriteTrackFile(out, doc);
             return vk::TrackResult{};

@@ -67,11 +67,11 @@ TrackResult AtomicFileWrite::open() {
     return {};
 }
 
-TrackResult AtomicFileWrite::append(const FileContent& content) {
+TrackResult AtomicFileWrite::append(const FileContent& content, std::uint64_t expectedSize) {
     TrackResult made;
     int writeError = 0;
     try {
-        FileBlockSink sink(ops_, fd_);
+        FileBlockSink sink(ops_, fd_, size_, expectedSize);
         {
             Writer out(sink);
             made = content(out);
@@ -86,6 +86,13 @@ TrackResult AtomicFileWrite::append(const FileContent& content) {
         return made;
     }
     if (writeError != 0) return giveUp("cannot write", writeError);
+    return {};
+}
+
+TrackResult AtomicFileWrite::append(std::span<const std::uint8_t> bytes) {
+    const std::uint64_t start = size_;
+    if (const int err = WriteAll(ops_, fd_, bytes, size_); err != 0) return giveUp("cannot write", err);
+    ops_.startWriteback(fd_, start, bytes.size());
     return {};
 }
 
@@ -142,19 +149,17 @@ TrackResult AtomicFileWrite::giveUp(const std::string& what, int err) {
 }
 
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {
-    return WriteFileAtomically(
-        target,
-        [bytes](Writer& out) {
-            out.append(bytes.data(), bytes.size());
-            return TrackResult{};
-        },
-        ops);
-}
-
-TrackResult WriteFileAtomically(const std::string& target, const FileContent& content, FileOps& ops) {
     AtomicFileWrite write(target, ops);
     if (TrackResult opened = write.open(); !opened) return opened;
-    if (TrackResult appended = write.append(content); !appended) return appended;
+    if (TrackResult appended = write.append(bytes); !appended) return appended;
+    return write.commit();
+}
+
+TrackResult WriteFileAtomically(const std::string& target, std::uint64_t expectedSize, const FileContent& content,
+                                FileOps& ops) {
+    AtomicFileWrite write(target, ops);
+    if (TrackResult opened = write.open(); !opened) return opened;
+    if (TrackResult appended = write.append(content, expectedSize); !appended) return appended;
     return write.commit();
 }
 

@@ -44,8 +44,11 @@ public:
     // to the disk on a second thread while `content` fills the next, and the
     // system is asked to start writing it to the disk at once, so that the
     // flush at the end has little left to wait for. The whole content is
-    // never in memory.
-    TrackResult append(const FileContent& content);
+    // never in memory. `expectedSize` is a hint of how long it will be: a
+    // short content is written in one piece, without a second thread.
+    TrackResult append(const FileContent& content, std::uint64_t expectedSize);
+    // Appends bytes already in memory.
+    TrackResult append(std::span<const std::uint8_t> bytes);
     TrackResult overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     TrackResult commit();
     // Removes the temporary file, if any is still open.
@@ -70,7 +73,9 @@ private:
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes,
                                 FileOps& ops = SystemFileOps());
 
-// The same with content made while it is written (see AtomicFileWrite::append).
-TrackResult WriteFileAtomically(const std::string& target, const FileContent& content, FileOps& ops = SystemFileOps());
+// The same with content made while it is written, of about `expectedSize`
+// bytes (see AtomicFileWrite::append).
+TrackResult WriteFileAtomically(const std::string& target, std::uint64_t expectedSize, const FileContent& content,
+                                FileOps& ops = SystemFileOps());
 
 }  // namespace vk

@@ -24,11 +24,12 @@ std::size_t KindIndex(std::string_view tag) {
 }  // namespace
 
 EarlyTrackSave::EarlyTrackSave(TrackDocument& doc, const std::string& name, std::string_view firstChanging,
-                               FileOps& ops)
+                               FileOps& ops, std::uint64_t smallestEarly)
     : doc_(doc), ops_(ops), file_(SavedTrackFileName(name), ops), split_(KindIndex(firstChanging)) {
     // A track whose sizes do not fit before the change may fit after it:
     // then everything waits for finish(), which says so if it still fails.
     if (!PrepareTrackForSave(doc_)) return;
+    if (fileLength() < smallestEarly) return;
     early_ = true;
     earlyResult_ = file_.open();
     if (!earlyResult_) return;
@@ -46,18 +47,20 @@ EarlyTrackSave::~EarlyTrackSave() {
 }
 
 void EarlyTrackSave::writeEarlyPart() {
-    earlyResult_ = file_.append([this](Writer& out) {
-        WriteFileHeader(out, doc_);
-        WriteTrackFilePart(out, doc_, 0, split_, tagOffsets_);
-        return TrackResult{};
-    });
+    earlyResult_ = file_.append(
+        [this](Writer& out) {
+            WriteFileHeader(out, doc_);
+            WriteTrackFilePart(out, doc_, 0, split_, tagOffsets_);
+            return TrackResult{};
+        },
+        fileLength());
 }
 
 TrackResult EarlyTrackSave::finish() {
     if (!early_) {
         if (TrackResult ready = PrepareTrackForSave(doc_); !ready) return ready;
         return WriteFileAtomically(
-            file_.target(),
+            file_.target(), fileLength(),
             [this](Writer& out) {
                 WriteTrackFile(out, doc_);
                 return TrackResult{};
@@ -78,12 +81,14 @@ TrackResult EarlyTrackSave::finish() {
     return file_.commit();
 }
 
+std::uint64_t EarlyTrackSave::fileLength() const { return static_cast<std::uint64_t>(doc_.headerSize) + 8; }
+
 TrackResult EarlyTrackSave::writeLatePart() {
-    if (TrackResult written = file_.append([this](Writer& out) {
-            WriteTrackFilePart(out, doc_, split_, kChunkKindCount);
-            return TrackResult{};
-        });
-        !written) {
+    const FileContent latePart = [this](Writer& out) {
+        WriteTrackFilePart(out, doc_, split_, kChunkKindCount);
+        return TrackResult{};
+    };
+    if (TrackResult written = file_.append(latePart, fileLength() - file_.size()); !written) {
         return written;
     }
     // Only a chunk that holds a changed one can have a new size; its size
@@ -104,7 +109,7 @@ TrackResult EarlyTrackSave::writeLatePart() {
     }
     // Had the first part changed after all, the parts would not add up to
     // the size the header gives; such a file is never put in place.
-    const auto expected = static_cast<std::uint64_t>(doc_.headerSize) + 8;
+    const std::uint64_t expected = fileLength();
     if (file_.size() != expected) {
         file_.abandon();
         return {TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1,

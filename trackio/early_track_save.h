@@ -20,13 +20,19 @@ namespace vk {
 
 class EarlyTrackSave {
 public:
+    static constexpr std::uint64_t kSmallestEarlySave = std::uint64_t{8} << 20;
+
     // Starts the save of `doc` to SavedTrackFileName(name), as SaveTrackFile
     // would make it. Until finish(), the caller may change the chunk of kind
     // `firstChanging` and everything saved after it, but nothing saved
     // before it: that part is being written meanwhile. (The size fields of
     // the chunks that hold it may change; they are mended at the end.)
+    //
+    // A file shorter than `smallestEarly` bytes is all written at the end:
+    // it takes a few milliseconds, and a second thread would cost more than
+    // it saves.
     EarlyTrackSave(TrackDocument& doc, const std::string& name, std::string_view firstChanging,
-                   FileOps& ops = SystemFileOps());
+                   FileOps& ops = SystemFileOps(), std::uint64_t smallestEarly = kSmallestEarlySave);
     // A save not finished is abandoned: the temporary file is removed.
     ~EarlyTrackSave();
     EarlyTrackSave(const EarlyTrackSave&) = delete;
@@ -37,6 +43,8 @@ public:
     TrackResult finish();
 
 private:
+    // The length of the file that the document's current sizes give.
+    [[nodiscard]] std::uint64_t fileLength() const;
     void writeEarlyPart();
     TrackResult writeLatePart();
 

@@ -1,17 +1,47 @@
 // The writer thread of a streamed save and the hand-over of blocks to it.
 #include "trackio/file_block_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace vk {
 
-FileBlockSink::FileBlockSink(FileOps& ops, int fd, std::size_t blockSize)
-    : ops_(ops), fd_(fd), blockSize_(blockSize), blocks_(3) {
+namespace {
+
+// A block never smaller than this: a wrong size hint then costs a few more
+// writes, not one per field.
+constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
+
+}  // namespace
+
+int WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long got = ops.write(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return ENOSPC;
+        done += static_cast<std::size_t>(got);
+        written += static_cast<std::uint64_t>(got);
+    }
+    return 0;
+}
+
+FileBlockSink::FileBlockSink(FileOps& ops, int fd, std::uint64_t startOffset, std::uint64_t expectedSize,
+                             std::size_t blockSize)
+    : ops_(ops), fd_(fd), startOffset_(startOffset), blockSize_(blockSize) {
+    const bool oneBlock = expectedSize <= blockSize_;
+    if (oneBlock) blockSize_ = std::max(static_cast<std::size_t>(expectedSize), kSmallestBlock);
+    blocks_.resize(oneBlock ? 1 : 3);
     for (LargeBuffer& block : blocks_) {
         block.resize(blockSize_);
         free_.push_back(block.data());
     }
+    if (!oneBlock) startThread();
+}
+
+void FileBlockSink::startThread() {
     try {
         thread_ = std::thread([this] { writeInOrder(); });
     } catch (const std::system_error&) {
@@ -81,18 +111,8 @@ void FileBlockSink::writeInOrder() {
 void FileBlockSink::writeBlock(std::span<const std::uint8_t> bytes) {
     if (error_ != 0 || bytes.empty()) return;
     const std::uint64_t start = written_;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long got = ops_.write(fd_, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            error_ = got < 0 ? errno : ENOSPC;
-            return;
-        }
-        done += static_cast<std::size_t>(got);
-        written_ += static_cast<std::uint64_t>(got);
-    }
-    ops_.startWriteback(fd_, start, bytes.size());
+    error_ = WriteAll(ops_, fd_, bytes, written_);
+    if (error_ == 0) ops_.startWriteback(fd_, startOffset_ + start, bytes.size());
 }
 
 }  // namespace vk

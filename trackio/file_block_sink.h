@@ -18,6 +18,11 @@
 
 namespace vk {
 
+// Writes all of `bytes` to `fd` through `ops`, piece by piece as the system
+// takes them, and adds what was written to `written`. Returns 0, or the
+// errno of the write that failed (ENOSPC for one that wrote nothing).
+int WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written);
+
 class FileBlockSink final : public BlockSink {
 public:
     // Block size of a save: large enough that the system calls and the
@@ -26,10 +31,15 @@ public:
     // each (see large_block.h), so that filling them first costs one fault.
     static constexpr std::size_t kDefaultBlockSize = std::size_t{2} << 20;
 
-    // Writes to `fd` through `ops`, from the file's start. Three blocks let
-    // the writer thread take one while the caller fills another and a third
-    // waits; with no thread to be had, every block is written at once instead.
-    FileBlockSink(FileOps& ops, int fd, std::size_t blockSize = kDefaultBlockSize);
+    // Writes to `fd` through `ops`, from where the file stands, which is
+    // `startOffset` bytes into it. Three blocks
+    // let the writer thread take one while the caller fills another and a
+    // third waits. Content of `expectedSize` bytes or less (a hint) gets one
+    // block of its size and no thread: there is nothing to overlap, and a
+    // small save should not pay for either. With no thread to be had, every
+    // block is written at once too.
+    FileBlockSink(FileOps& ops, int fd, std::uint64_t startOffset, std::uint64_t expectedSize,
+                  std::size_t blockSize = kDefaultBlockSize);
     ~FileBlockSink() override;
     FileBlockSink(const FileBlockSink&) = delete;
     FileBlockSink& operator=(const FileBlockSink&) = delete;
@@ -38,17 +48,19 @@ public:
     void last(std::span<const std::uint8_t> filled) override;
 
     // After last(): the errno of the first write that failed, 0 when all the
-    // bytes reached the file.
+    // bytes reached the file; and how many bytes did.
     [[nodiscard]] int error() const { return error_; }
     [[nodiscard]] std::uint64_t written() const { return written_; }
 
 private:
+    void startThread();
     void writeBlock(std::span<const std::uint8_t> bytes);
     void writeInOrder();
     void stopThread();
 
     FileOps& ops_;
     int fd_;
+    std::uint64_t startOffset_;
     std::size_t blockSize_;
     std::vector<LargeBuffer> blocks_;
     // Shared with the writer thread, under mutex_: filled blocks waiting to

@@ -60,7 +60,8 @@ std::string SavedTrackFileName(const std::string& name) {
 // large for its size fields fails before any file is made.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
-    return WriteFileAtomically(SavedTrackFileName(name), [&doc](Writer& out) {
+    const auto length = static_cast<std::uint64_t>(doc.headerSize) + 8;
+    return WriteFileAtomically(SavedTrackFileName(name), length, [&doc](Writer& out) {
         WriteTrackFile(out, doc);
         return TrackResult{};
     });

@@ -79,7 +79,7 @@ TEST_F(EarlyTrackSaveTest, SavesWhatAPlainSaveOfTheFinalDocumentWould) {
     for (const TrackDocument& start : {test::MakeRichDocument(), Generated()}) {
         for (const Change& change : changes) {
             TrackDocument doc = start;
-            EarlyTrackSave save(doc, target_, change.firstChanging);
+            EarlyTrackSave save(doc, target_, change.firstChanging, SystemFileOps(), 0);
             change.apply(doc);
             const TrackResult result = save.finish();
             ASSERT_TRUE(result) << change.name << ": " << result.error->message();
@@ -124,7 +124,7 @@ private:
 TEST_F(EarlyTrackSaveTest, AChangeBeforeTheSplitIsNeverPutInPlace) {
     TrackDocument doc = Generated();
     GatedWrites ops;
-    EarlyTrackSave save(doc, target_, "TUBE", ops);
+    EarlyTrackSave save(doc, target_, "TUBE", ops, 0);
     ops.waitUntilBuilt();
     doc.fren.freeNodes.pop_back();  // saved before the tubes: already written
     ops.release();
@@ -163,7 +163,7 @@ TEST_F(EarlyTrackSaveTest, AFailedWriteOrAnAbandonedSaveLeavesTheTargetAsItWas) 
     for (const int failAt : {0, 1, 2}) {
         TrackDocument doc = Generated();
         FailingWrites ops(failAt);
-        EarlyTrackSave save(doc, target_, "TUBE", ops);
+        EarlyTrackSave save(doc, target_, "TUBE", ops, 0);
         doc.tube.tubes.pop_back();
         const TrackResult result = save.finish();
         ASSERT_FALSE(result) << failAt;
@@ -172,7 +172,7 @@ TEST_F(EarlyTrackSaveTest, AFailedWriteOrAnAbandonedSaveLeavesTheTargetAsItWas) 
     }
     {
         TrackDocument doc = Generated();
-        EarlyTrackSave save(doc, target_, "TUBE");
+        EarlyTrackSave save(doc, target_, "TUBE", SystemFileOps(), 0);
     }
     EXPECT_TRUE(TargetUntouched()) << "a save never finished";
 }

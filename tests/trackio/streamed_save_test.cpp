@@ -134,7 +134,7 @@ TEST_F(FileBlockSinkTest, WritesEveryBlockInOrderOrReportsTheFirstFailure) {
         int error = 0;
         std::uint64_t written = 0;
         {
-            FileBlockSink sink(ops, fd, 4099);
+            FileBlockSink sink(ops, fd, 0, expected.size(), 4099);
             {
                 Writer out(sink);
                 WriteTrackFile(out, doc);
