@@ -1,11 +1,12 @@
 // The steps of `strutwise optimize` timed one by one, in a process of its own
 // so that every step meets fresh memory as the command does:
-//   optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback]
+//   optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback] [--no-read-ahead] [--block-kib=N]
 // prints one line of milliseconds per step. --no-flush skips the save's flush
 // to the disk, to show what the flush alone costs; such a save is not safe
 // and is for this measurement only. --no-writeback leaves out the request to
-// start writing each block to the disk at once. Run it several times and take
-// medians.
+// start writing each block to the disk at once. --no-read-ahead reads the
+// load's blocks on the decoding thread, --block-kib sets their size (carry
+// room included). Run it several times and take medians.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -55,25 +56,36 @@ int Fail(const vk::TrackResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool option = argc == 4;
-    const bool flush = !(option && std::strcmp(argv[3], "--no-flush") == 0);
-    const bool writeback = !(option && std::strcmp(argv[3], "--no-writeback") == 0);
-    if (argc != 3 && flush && writeback) {
-        std::fprintf(stderr, "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback]\n");
+    bool flush = true;
+    bool writeback = true;
+    vk::StreamSettings streamSettings;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-flush") == 0) {
+            flush = false;
+        } else if (std::strcmp(argv[i], "--no-writeback") == 0) {
+            writeback = false;
+        } else if (std::strcmp(argv[i], "--no-read-ahead") == 0) {
+            streamSettings.readAhead = false;
+        } else if (std::strncmp(argv[i], "--block-kib=", 12) == 0) {
+            streamSettings.blockSize = std::stoul(argv[i] + 12) * 1024 - vk::kLongestPiece;
+        } else {
+            argc = 0;
+        }
+    }
+    if (argc < 3 || (!flush && !writeback)) {
+        std::fprintf(stderr, "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback] "
+                             "[--no-read-ahead] [--block-kib=N]\n");
         return 2;
     }
     const Clock::time_point start = Clock::now();
     vk::TrackDocument doc;
 
+    // Reading and decoding overlap in a streamed load: one step.
     Clock::time_point step = Clock::now();
-    vk::LargeBuffer file;
-    if (vk::TrackResult read = vk::ReadWholeFile(argv[1], file); !read) return Fail(read);
-    const double read = MillisecondsSince(step);
-
-    step = Clock::now();
-    if (vk::TrackResult loaded = vk::LoadTrackImage(doc, file.span()); !loaded) return Fail(loaded);
-    file = vk::LargeBuffer{};  // as LoadTrackFile drops it
-    const double parse = MillisecondsSince(step);
+    if (vk::TrackResult loaded = vk::LoadTrackFile(doc, argv[1], nullptr, streamSettings); !loaded) {
+        return Fail(loaded);
+    }
+    const double load = MillisecondsSince(step);
 
     step = Clock::now();
     vk::OptimizeSupports(doc);
@@ -94,7 +106,7 @@ int main(int argc, char** argv) {
     if (!saved) return Fail(saved);
     const double save = MillisecondsSince(step);
 
-    std::printf("read %.1f  parse %.1f  optimize %.1f  save %.1f (flush %.1f)  total %.1f ms\n", read, parse, optimize,
-                save, timedFlush.flushMilliseconds, MillisecondsSince(start));
+    std::printf("load %.1f  optimize %.1f  save %.1f (flush %.1f)  total %.1f ms\n", load, optimize, save,
+                timedFlush.flushMilliseconds, MillisecondsSince(start));
     return 0;
 }

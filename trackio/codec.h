@@ -1,7 +1,8 @@
-// The big-endian field codec: a bounds-checked Reader over a whole file image,
-// a Writer that fills a byte vector or streams blocks to a sink, and the thirteen primitives that
-// every chunk reader and writer goes through. All of it is inline: a load or a
-// save is little more than these calls in a loop.
+// The big-endian field codec: a bounds-checked Reader over a whole file image
+// or a file streamed in blocks, a Writer that fills a byte vector or streams
+// blocks to a sink, and the thirteen primitives that every chunk reader and
+// writer goes through. Their common paths are inline: a load or a save is
+// little more than these calls in a loop.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "trackio/block_stream.h"
 #include "trackio/document.h"
 #include "trackio/large_block.h"
 #include "trackio/track_error.h"
@@ -37,58 +39,102 @@ inline void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
 // top byte carries nothing. Reading and writing both go through this mask.
 inline std::uint32_t Low24Bits(std::uint32_t v) { return v & 0x00FFFFFFU; }
 
-// Reads fields from a file image. Every read is checked against the end of the
-// image; the first read that would pass it records the reason and makes the
-// reader fail for good (later reads return zeros and move nothing), so a chunk
-// reader can run to its end and the caller checks once.
+// Reads fields from a file: from a whole image in memory, or from a file as
+// its blocks stream in (block_stream.h). Every read is checked against the end
+// of the file; the first read that would pass it records the reason and makes
+// the reader fail for good (later reads return zeros and move nothing), so a
+// chunk reader can run to its end and the caller checks once.
+//
+// The bytes at hand are a window: the whole image, or the block being read
+// with what the block before carried over. A read inside the window is a
+// compare and a move of a pointer; only a read that crosses the window's end
+// goes out of line, to the next block or to its failure.
 class Reader {
 public:
+    // Over a whole image in memory: the window holds every byte.
     explicit Reader(std::span<const std::uint8_t> image)
         : begin_(image.data()), cur_(image.data()), end_(image.data() + image.size()), size_(image.size()) {}
+    // Over a file as its blocks arrive, from its first byte on.
+    explicit Reader(BlockStream& stream);
 
-    // Offset of the next byte to read. It may lie beyond the end of the image
+    // Offset of the next byte to read. It may lie beyond the end of the file
     // after an unknown chunk's skip; the next read then fails.
-    [[nodiscard]] std::uint64_t position() const { return static_cast<std::uint64_t>(cur_ - begin_) + beyond_; }
+    [[nodiscard]] std::uint64_t position() const { return windowAt_ + used() + beyond_; }
     [[nodiscard]] std::uint64_t size() const { return size_; }
-    // Bytes that can still be read: none once the reader has failed.
-    [[nodiscard]] std::uint64_t remaining() const { return static_cast<std::uint64_t>(end_ - cur_); }
+    // Bytes of the file that can still be read: none once the reader has
+    // failed or has been moved past the end.
+    [[nodiscard]] std::uint64_t remaining() const {
+        return failed() || beyond_ != 0 ? 0 : size_ - windowAt_ - used();
+    }
     [[nodiscard]] bool failed() const { return error_.has_value(); }
     [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
 
-    // The next n bytes (n > 0), or nullptr when fewer remain (the reader then
-    // fails).
+    // The next n bytes (n > 0) in one piece, or nullptr when fewer remain (the
+    // reader then fails). Over a stream, n is at most kLongestPiece.
     const std::uint8_t* take(std::uint64_t n) {
-        if (n > remaining()) [[unlikely]] {
-            failTruncated(n);
-            return nullptr;
-        }
+        if (n > window()) [[unlikely]]
+            return takeAcrossBlocks(n);
         const std::uint8_t* p = cur_;
         cur_ += n;
         return p;
     }
 
+    // Records of `recordSize` bytes (at most kLongestPiece) side by side: as
+    // many whole ones as the window holds, up to `most`, and at least one.
+    // `bytes` is nullptr when not even one remains (the reader then fails).
+    struct Run {
+        const std::uint8_t* bytes;
+        std::uint64_t count;
+    };
+    Run takeRun(std::uint64_t most, std::uint64_t recordSize) {
+        std::uint64_t count = window() / recordSize;
+        if (count == 0) [[unlikely]]
+            return {take(recordSize), 1};
+        if (count > most) count = most;
+        const std::uint8_t* p = cur_;
+        cur_ += count * recordSize;
+        return {p, count};
+    }
+
+    // The next n bytes (n > 0) as a text, however long, or the empty text
+    // when fewer remain (the reader then fails). Nothing is allocated for
+    // bytes that the file does not hold.
+    Text text(std::uint64_t n) {
+        if (n > window()) [[unlikely]]
+            return textAcrossBlocks(n);
+        Text t(reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(n));
+        cur_ += n;
+        return t;
+    }
+
     // The n bytes that start `ahead` bytes from here, without moving; nullptr
-    // when they are not all inside the image.
-    [[nodiscard]] const std::uint8_t* peek(std::uint64_t ahead, std::uint64_t n) const {
-        if (ahead > remaining() || n > remaining() - ahead) return nullptr;
+    // when they are not all inside the file. Over a stream, ahead + n is at
+    // most kLongestPiece.
+    [[nodiscard]] const std::uint8_t* peek(std::uint64_t ahead, std::uint64_t n) {
+        const std::uint64_t left = remaining();
+        if (ahead > left || n > left - ahead) return nullptr;
+        if (ahead + n > window() && !gather(ahead + n)) return nullptr;
         return cur_ + ahead;
     }
 
     // Passes over n bytes without looking at them; fails like a read when they
-    // are not all inside the image.
+    // are not all inside the file.
     void skip(std::uint64_t n) {
-        if (n != 0) static_cast<void>(take(n));
+        if (n > window()) [[unlikely]] {
+            skipAcrossBlocks(n);
+            return;
+        }
+        cur_ += n;
     }
 
-    // Moves on by n bytes whether or not they lie inside the image. Only the
+    // Moves on by n bytes whether or not they lie inside the file. Only the
     // unknown-chunk skip does this; the next read then fails if it must.
     void jump(std::uint64_t n) {
-        if (n <= remaining()) {
-            cur_ += n;
-        } else {
-            beyond_ += n - remaining();
-            cur_ = end_;
+        if (n > window()) [[unlikely]] {
+            jumpAcrossBlocks(n);
+            return;
         }
+        cur_ += n;
     }
 
     // Where errors say they happened: the chunk being read and the record in
@@ -105,13 +151,25 @@ public:
     void fail(TrackErrorCode code, std::uint64_t offset, std::string detail);
 
 private:
+    [[nodiscard]] std::uint64_t window() const { return static_cast<std::uint64_t>(end_ - cur_); }
+    [[nodiscard]] std::uint64_t used() const { return static_cast<std::uint64_t>(cur_ - begin_); }
+
+    const std::uint8_t* takeAcrossBlocks(std::uint64_t n);
+    Text textAcrossBlocks(std::uint64_t n);
+    void skipAcrossBlocks(std::uint64_t n);
+    void jumpAcrossBlocks(std::uint64_t n);
+    bool gather(std::uint64_t n);
+    bool advance(std::uint64_t n, std::uint8_t* copyTo);
+    bool nextWindow();
     void failTruncated(std::uint64_t n);
 
     const std::uint8_t* begin_;
     const std::uint8_t* cur_;
-    const std::uint8_t* end_;  // the end of the image, or cur_ once failed
+    const std::uint8_t* end_;  // the end of the window, or cur_ once failed
+    std::uint64_t windowAt_ = 0;  // offset in the file of begin_
     std::uint64_t size_;
     std::uint64_t beyond_ = 0;  // how far a skip went past the end
+    BlockStream* stream_ = nullptr;  // null: the window is the whole image
     std::string chunk_;
     std::int64_t record_ = -1;
     std::optional<TrackError> error_;
@@ -291,8 +349,7 @@ inline std::int32_t ReadInt24(Reader& r) {
 // n characters, one byte each; n of 0 or below reads nothing.
 inline Text ReadText(Reader& r, std::int32_t n) {
     if (n <= 0) return {};
-    const std::uint8_t* p = r.take(static_cast<std::uint64_t>(n));
-    return p != nullptr ? Text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : Text{};
+    return r.text(static_cast<std::uint64_t>(n));
 }
 
 // Four characters with a … z turned into A … Z, so lower-case tags match.

@@ -142,10 +142,12 @@ std::int32_t SkipChunk(Reader& r) {
     // them, ends the chunk at n, and a skip of n + 4 would land inside the
     // next chunk; so n is taken when a tag stands there and none at n + 4.
     // Where neither holds a tag, the walk goes on at n + 4 and fails there.
-    const auto distance = static_cast<std::uint64_t>(n);
-    const bool tagAtWrittenEnd = IsChunkTag(r.peek(distance, 4));
-    const bool tagAfterIt = IsChunkTag(r.peek(distance + 4, 4));
-    r.jump(tagAtWrittenEnd && !tagAfterIt ? distance : distance + 4);
+    // The move to n comes first, as both places lie beyond it: a streamed
+    // file then only needs the eight bytes there in hand, never the chunk.
+    r.jump(static_cast<std::uint64_t>(n));
+    const bool tagAtWrittenEnd = IsChunkTag(r.peek(0, 4));
+    const bool tagAfterIt = IsChunkTag(r.peek(4, 4));
+    if (!tagAtWrittenEnd || tagAfterIt) r.jump(4);
     return n;
 }
 
@@ -160,11 +162,10 @@ bool ExpectChunkTag(Reader& r) {
     return false;
 }
 
-TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+TrackResult Load(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
     ResetTrackDocument(doc);
     TrackResult result;
     if (walk != nullptr) walk->clear();
-    Reader r(image);
     r.setChunk(kMagic);
 
     const std::string magic = ReadTag(r);
@@ -218,6 +219,19 @@ TrackResult LoadImage(TrackDocument& doc, std::span<const std::uint8_t> image, s
     return result;
 }
 
+// Every list's size is checked against the file before it is allocated, but a
+// large honest file may still not fit in memory; that is a failed load too.
+TrackResult LoadOrFail(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
+    const std::uint64_t size = r.size();
+    TrackResult loaded = FailWhenOutOfMemory([&] { return Load(doc, r, walk); },
+                                             [&] {
+                                                 const auto length = static_cast<std::int64_t>(size);
+                                                 return "to load a file of " + GroupThousands(length) + " bytes";
+                                             });
+    if (!loaded) ResetTrackDocument(doc);
+    return loaded;
+}
+
 template <class Bytes>
 TrackResult BuildImage(TrackDocument& doc, Bytes& image) {
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
@@ -266,16 +280,14 @@ void WriteTrackFile(Writer& out, TrackDocument& doc) {
            "the writer and the size count disagree");
 }
 
-// Every list's size is checked against the file before it is allocated, but a
-// large honest file may still not fit in memory; that is a failed load too.
 TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
-    TrackResult loaded = FailWhenOutOfMemory([&] { return LoadImage(doc, image, walk); },
-                                             [&] {
-                                                 const auto length = static_cast<std::int64_t>(image.size());
-                                                 return "to load a file of " + GroupThousands(length) + " bytes";
-                                             });
-    if (!loaded) ResetTrackDocument(doc);
-    return loaded;
+    Reader r(image);
+    return LoadOrFail(doc, r, walk);
+}
+
+TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, std::vector<ChunkVisit>* walk) {
+    Reader r(stream);
+    return LoadOrFail(doc, r, walk);
 }
 
 TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {

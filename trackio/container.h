@@ -1,6 +1,7 @@
-// The track file as a whole, in memory: the 32-byte header, the chunk walk of
-// a load, the skip over chunks of unknown kind, the size fields of a save and
-// the building of a whole file image.
+// The track file as a whole: the 32-byte header, the chunk walk of a load
+// (over an image in memory or a streamed file), the skip over chunks of
+// unknown kind, the size fields of a save and the building of a whole file
+// image.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "trackio/block_stream.h"
 #include "trackio/codec.h"
 #include "trackio/document.h"
 #include "trackio/large_block.h"
@@ -36,8 +38,9 @@ bool IsChunkTag(const std::uint8_t* bytes);
 // With the Reader just past a tag that no reader knows: reads the size field
 // n and moves n + 4 bytes past its end, or only n when no tag stands at n + 4
 // but one does at n (where a chunk sized the way our saves size them ends).
-// The move itself never fails, even beyond the end of the image (the next
-// read then does); a negative n fails. Returns n.
+// The move itself never fails, even beyond the end of the file (the next
+// read then does), unless the file cannot be read; a negative n fails.
+// Returns n.
 std::int32_t SkipChunk(Reader& r);
 
 // Fails with WrongMagic when the first four bytes of a file are there and are
@@ -67,6 +70,10 @@ void ResetTrackDocument(TrackDocument& doc);
 // receives the chunks met, in file order.
 TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image,
                            std::vector<ChunkVisit>* walk = nullptr);
+// The same for a file decoded as its blocks arrive; what it gives is what
+// LoadTrackImage gives for the file's bytes, except where reading them fails
+// (CannotRead, with the system's reason).
+TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, std::vector<ChunkVisit>* walk = nullptr);
 
 // Sets the child counts of the saved tree and computes every size field, as a
 // save needs them before its first byte is written. Fails like

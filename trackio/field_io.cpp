@@ -33,10 +33,15 @@ void FieldReader::grid(std::int32_t columns, std::int32_t rows, List<float>& cel
     if (count == 0) return;
     // Reserved and appended rather than resized: the cells are written once.
     cells.reserve(static_cast<std::size_t>(count));
-    const std::uint8_t* p = r_.take(count * 4);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        cells.push_back(std::bit_cast<float>(LoadBigEndian32(p)));
-        p += 4;
+    for (std::uint64_t left = count; left > 0;) {
+        const Reader::Run run = r_.takeRun(left, 4);
+        if (run.bytes == nullptr) return;  // the file could not be read to its end
+        const std::uint8_t* p = run.bytes;
+        for (std::uint64_t i = 0; i < run.count; ++i) {
+            cells.push_back(std::bit_cast<float>(LoadBigEndian32(p)));
+            p += 4;
+        }
+        left -= run.count;
     }
 }
 

@@ -38,7 +38,7 @@
 namespace vk {
 
 // Fixed-width fields at a pointer whose whole record has been checked to lie
-// inside the image: the inner loop of the long lists. It has no texts and no
+// inside the bytes at hand: the inner loop of the long lists. It has no texts and no
 // lists, so a record with either does not compile as a fixed one.
 struct FixedReader {
     const std::uint8_t* p;
@@ -131,17 +131,24 @@ public:
         if (outermost) r_.setRecord(-1);
     }
 
+    // The records come in runs, as many as the reader holds in one piece (a
+    // whole block of a streamed file), each checked once.
     template <class T>
     void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t recordSize) {
         list.clear();
         if (!countFits(n, recordSize) || n == 0) return;
-        const std::uint8_t* p = r_.take(static_cast<std::uint64_t>(n) * recordSize);
         list.reserve(static_cast<std::size_t>(n));
-        for (std::int64_t i = 0; i < n; ++i) {
-            FixedReader fixed{p};
-            transfer(fixed, list.emplace_back());
-            assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
-            p += recordSize;
+        for (auto left = static_cast<std::uint64_t>(n); left > 0;) {
+            const Reader::Run run = r_.takeRun(left, recordSize);
+            if (run.bytes == nullptr) return;  // the file could not be read to its end
+            const std::uint8_t* p = run.bytes;
+            for (std::uint64_t i = 0; i < run.count; ++i) {
+                FixedReader fixed{p};
+                transfer(fixed, list.emplace_back());
+                assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
+                p += recordSize;
+            }
+            left -= run.count;
         }
     }
 
@@ -160,7 +167,7 @@ public:
 
 private:
     // A count below zero, or one whose records cannot fit in what is left of
-    // the image, fails the load.
+    // the file, fails the load.
     bool countFits(std::int64_t n, std::uint64_t minRecordSize) {
         if (r_.failed()) return false;
         if (n < 0) {

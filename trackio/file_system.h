@@ -1,7 +1,8 @@
 // The seam between trackio and the operating system's files. Everything that
 // differs between platforms sits behind it, implemented in one file per
 // platform (file_system_posix.cpp, ...) that the build picks; the logic above
-// it (atomic_file.cpp, track_file.cpp) is the same everywhere.
+// it (atomic_file.cpp, block_stream.cpp, track_file.cpp) is the same
+// everywhere.
 #pragma once
 
 #include <cstddef>
@@ -9,25 +10,33 @@
 #include <span>
 #include <string>
 
-#include "trackio/large_block.h"
+#include "trackio/block_stream.h"
 #include "trackio/track_error.h"
 
 namespace vk {
 
-// A look at the first bytes of a file before the rest is read.
-struct StartCheck {
-    std::size_t length = 0;  // how many first bytes the check sees, at most 16
-    // Sees fewer bytes when the file is shorter; a failure ends the read.
-    TrackResult (*check)(std::span<const std::uint8_t> first) = nullptr;
-};
+// A file opened for reading, closed when it goes. A load streams it in blocks
+// (block_stream.h); the streaming is written once above these few calls.
+class InputFile final : public ByteInput {
+public:
+    InputFile() = default;
+    ~InputFile() override { close(); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
-// Reads the whole file `path` into `out` with one read into a buffer sized
-// from the file's size; `out` ends up as long as what was read. Anything but
-// a regular file (a FIFO, a device, a folder) fails at once with "not a
-// regular file", without waiting for it. `checkStart` sees the first bytes
-// before the buffer for the rest is taken. Fails with CannotRead and the
-// system's reason (OutOfMemory when the buffer cannot be had).
-TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const StartCheck& checkStart = {});
+    // Opens `path` for reading. Anything but a regular file (a FIFO, a
+    // device, a folder) fails at once with "not a regular file", without
+    // waiting for it; other failures give CannotRead and the system's reason.
+    TrackResult open(const std::string& path);
+    // The file's size when it was opened.
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+    long long read(std::uint8_t* to, std::size_t n) override;
+    void close();
+
+private:
+    std::intptr_t handle_ = -1;  // the system's descriptor or handle; -1 when closed
+    std::uint64_t size_ = 0;
+};
 
 // The file operations of an atomic replace, POSIX style: -1 (or a negative
 // count) and errno on failure. Tests put a failing implementation in their

@@ -11,8 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "trackio/file_system.h"
@@ -145,19 +143,6 @@ public:
 
 TrackError NotRegular() { return TrackError{TrackErrorCode::CannotRead, "", -1, -1, "not a regular file"}; }
 
-// Reads into `to` until it is full or the file ends; the count read, or -1.
-long ReadFully(int fd, std::uint8_t* to, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, to + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long>(done);
-}
-
 }  // namespace
 
 FileOps& SystemFileOps() {
@@ -165,7 +150,8 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const StartCheck& checkStart) {
+TrackResult InputFile::open(const std::string& path) {
+    close();
     // A FIFO, a device or a socket could block the open or the read for
     // ever: they are turned away before opening, and the open does not wait.
     struct stat info {};
@@ -174,44 +160,33 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const Start
     if (!S_ISREG(info.st_mode)) return {NotRegular()};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
-    const auto fail = [fd, &out](TrackError error) -> TrackResult {
-        ::close(fd);
-        out.resize(0);
-        return {std::move(error)};
-    };
-    if (::fstat(fd, &info) != 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
-    if (!S_ISREG(info.st_mode)) return fail(NotRegular());  // swapped since the first look
-    const auto size = static_cast<std::size_t>(info.st_size);
-
-    // The first bytes on their own, so that a file of another kind is
-    // turned away before a buffer for all of it is taken.
-    std::array<std::uint8_t, 16> start{};
-    const std::size_t startLength = std::min(checkStart.length, std::min(size, start.size()));
-    const long gotStart = ReadFully(fd, start.data(), startLength);
-    if (gotStart < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
-    if (checkStart.check != nullptr) {
-        TrackResult checked =
-            checkStart.check(std::span<const std::uint8_t>(start.data(), static_cast<std::size_t>(gotStart)));
-        if (!checked) return fail(*checked.error);
+    handle_ = fd;
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        close();
+        return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
     }
-
-    try {
-        out.resize(0);  // nothing to keep when the buffer has to grow
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        return fail(SystemError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM));
+    if (!S_ISREG(info.st_mode)) {  // swapped since the first look
+        close();
+        return {NotRegular()};
     }
-    std::copy_n(start.data(), static_cast<std::size_t>(gotStart), out.data());
-    // One read fills the rest; a file that shrank meanwhile gives what it holds.
-    long done = static_cast<long>(gotStart);
-    if (static_cast<std::size_t>(gotStart) == startLength) {
-        const long got = ReadFully(fd, out.data() + gotStart, size - static_cast<std::size_t>(gotStart));
-        if (got < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
-        done += got;
-    }
-    ::close(fd);
-    out.resize(static_cast<std::size_t>(done));
+    size_ = static_cast<std::uint64_t>(info.st_size);
     return {};
+}
+
+long long InputFile::read(std::uint8_t* to, std::size_t n) {
+    // At most 1 GiB per call, as some systems take no more at once.
+    n = std::min<std::size_t>(n, std::size_t{1} << 30);
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(handle_), to, n);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+void InputFile::close() {
+    if (handle_ < 0) return;
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
 }
 
 }  // namespace vk

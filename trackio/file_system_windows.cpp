@@ -13,11 +13,8 @@
 #include <io.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
-#include <new>
-#include <utility>
 
 #include "trackio/file_system.h"
 #include "trackio/wide_text.h"
@@ -209,18 +206,6 @@ public:
 
 TrackError NotRegular() { return TrackError{TrackErrorCode::CannotRead, "", -1, -1, "not a regular file"}; }
 
-// Reads into `to` until it is full or the file ends; the count read, or -1.
-long long ReadFully(HANDLE file, std::uint8_t* to, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD got = 0;
-        if (!::ReadFile(file, to + done, Piece(size - done), &got, nullptr)) return Failed();
-        if (got == 0) break;
-        done += got;
-    }
-    return static_cast<long long>(done);
-}
-
 }  // namespace
 
 FileOps& SystemFileOps() {
@@ -228,7 +213,8 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const StartCheck& checkStart) {
+TrackResult InputFile::open(const std::string& path) {
+    close();
     const std::wstring wide = WidePath(path);
     // A folder cannot be opened as a file; a device or a pipe could block.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
@@ -239,47 +225,31 @@ TrackResult ReadWholeFile(const std::string& path, LargeBuffer& out, const Start
     if (file == INVALID_HANDLE_VALUE) {
         return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", ErrnoFromWin32(::GetLastError()))};
     }
-    const auto fail = [file, &out](TrackError error) -> TrackResult {
-        ::CloseHandle(file);
-        out.resize(0);
-        return {std::move(error)};
-    };
-    if (::GetFileType(file) != FILE_TYPE_DISK) return fail(NotRegular());
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        close();
+        return {NotRegular()};
+    }
     LARGE_INTEGER fileSize{};
     if (!::GetFileSizeEx(file, &fileSize)) {
-        return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", ErrnoFromWin32(::GetLastError())));
+        const int err = ErrnoFromWin32(::GetLastError());
+        close();
+        return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
     }
-    const auto size = static_cast<std::size_t>(fileSize.QuadPart);
-
-    // The first bytes on their own, so that a file of another kind is
-    // turned away before a buffer for all of it is taken.
-    std::array<std::uint8_t, 16> start{};
-    const std::size_t startLength = std::min(checkStart.length, std::min(size, start.size()));
-    const long long gotStart = ReadFully(file, start.data(), startLength);
-    if (gotStart < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
-    if (checkStart.check != nullptr) {
-        TrackResult checked =
-            checkStart.check(std::span<const std::uint8_t>(start.data(), static_cast<std::size_t>(gotStart)));
-        if (!checked) return fail(*checked.error);
-    }
-
-    try {
-        out.resize(0);  // nothing to keep when the buffer has to grow
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        return fail(SystemError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM));
-    }
-    std::copy_n(start.data(), static_cast<std::size_t>(gotStart), out.data());
-    // A file that shrank meanwhile gives what it holds.
-    long long done = gotStart;
-    if (static_cast<std::size_t>(gotStart) == startLength) {
-        const long long got = ReadFully(file, out.data() + gotStart, size - static_cast<std::size_t>(gotStart));
-        if (got < 0) return fail(SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno));
-        done += got;
-    }
-    ::CloseHandle(file);
-    out.resize(static_cast<std::size_t>(done));
+    size_ = static_cast<std::uint64_t>(fileSize.QuadPart);
     return {};
+}
+
+long long InputFile::read(std::uint8_t* to, std::size_t n) {
+    DWORD got = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, Piece(n), &got, nullptr)) return Failed();
+    return static_cast<long long>(got);
+}
+
+void InputFile::close() {
+    if (handle_ == -1) return;
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
 }
 
 }  // namespace vk

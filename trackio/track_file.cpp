@@ -1,12 +1,16 @@
 // LoadTrackFile and SaveTrackFile: the name rules and the file system around
-// the in-memory load and build.
+// the streamed load and the in-memory build.
 #include "trackio/track_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "trackio/atomic_file.h"
 #include "trackio/container.h"
+#include "trackio/file_system.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -32,7 +36,8 @@ TrackResult NameError(TrackErrorCode code, const std::string& why) { return {Tra
 
 }  // namespace
 
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk) {
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk,
+                          const StreamSettings& stream) {
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;
@@ -43,10 +48,17 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
 
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
-    LargeBuffer fileImage;
-    // A file of another kind is turned away on its first bytes, unread.
-    if (TrackResult read = ReadWholeFile(name, fileImage, {4, CheckTrackFileStart}); !read) return read;
-    return LoadTrackImage(doc, fileImage.span(), walk);
+    InputFile file;
+    if (TrackResult opened = file.open(name); !opened) return opened;
+    // A file of another kind is turned away on its first bytes, before any
+    // block is read or even taken.
+    std::array<std::uint8_t, kMagic.size()> start{};
+    const long long got = ReadUpTo(file, start.data(), static_cast<std::size_t>(std::min<std::uint64_t>(start.size(), file.size())));
+    if (got < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno)};
+    const std::span<const std::uint8_t> first(start.data(), static_cast<std::size_t>(got));
+    if (TrackResult checked = CheckTrackFileStart(first); !checked) return checked;
+    BlockStream blocks(file, file.size(), first, stream);
+    return LoadTrackStream(doc, blocks, walk);
 }
 
 std::string SavedTrackFileName(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "trackio/block_stream.h"
 #include "trackio/container.h"
 #include "trackio/document.h"
 #include "trackio/track_error.h"
@@ -16,7 +17,10 @@ namespace vk {
 // (in any case) fail before anything else and leave `doc` as it was. Every
 // later failure (unreadable file, wrong magic, damaged content) leaves `doc`
 // cleared. When `walk` is given it receives the chunks met, in file order.
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk = nullptr);
+// The file is decoded as its blocks arrive and is never held whole; `stream`
+// sets how it is read (tests make the blocks tiny).
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk = nullptr,
+                          const StreamSettings& stream = {});
 
 // The name a save writes to: `name` with ".vktrack" appended unless its last
 // eight characters already are ".vktrack" in any case.
