@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
         }
     }
     if (argc < 3 || (!flush && !writeback)) {
-        std::fprintf(stderr, "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback] "
-                             "[--no-read-ahead] [--block-kib=N]\n");
+        std::fprintf(stderr,
+                     "usage: optimize_steps IN.vktrack OUT.vktrack [--no-flush | --no-writeback] "
+                     "[--no-read-ahead] [--block-kib=N]\n");
         return 2;
     }
     const Clock::time_point start = Clock::now();

@@ -1,14 +1,21 @@
 // Load and save of a large track in memory, against a memcpy of as many bytes:
 // the codec's ceiling, since both only move the bytes once. The copies into
 // fresh memory show what the first touch of new pages adds, in 4 KiB pages
-// (a std::vector) and in the huge pages of a LargeBuffer.
+// (a std::vector) and in the huge pages of a LargeBuffer. The loads of the
+// same track from a file (in the page cache) compare the streamed load, with
+// and without read-ahead and by block size, with a read of the whole file
+// followed by a load of the image.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "large_document.h"
+#include "trackio/file_system.h"
 #include "trackio/large_block.h"
 #include "trackio/track_file.h"
 
@@ -27,6 +34,21 @@ Fixture& Large() {
     return fixture;
 }
 
+// The large track saved once to a file in the temporary folder.
+struct TrackOnDisk {
+    std::string name = (std::filesystem::temp_directory_path() / "trackio-bench-large.vktrack").string();
+    TrackOnDisk() {
+        vk::TrackDocument doc = Large().doc;
+        if (!vk::SaveTrackFile(doc, name)) name.clear();
+    }
+    ~TrackOnDisk() { std::remove(name.c_str()); }
+};
+
+const std::string& LargeFile() {
+    static TrackOnDisk file;
+    return file.name;
+}
+
 void SetBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(Large().image.size()));
@@ -38,6 +60,40 @@ void BM_LoadTrackImage(benchmark::State& state) {
     vk::TrackDocument doc;
     for (auto _ : state) {
         const vk::TrackResult result = vk::LoadTrackImage(doc, image);
+        if (!result) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    SetBytes(state);
+}
+
+// Arguments: read-ahead (0 or 1), block size in KiB (the carry room included).
+void BM_LoadTrackFile(benchmark::State& state) {
+    const std::string& name = LargeFile();
+    const vk::StreamSettings settings{static_cast<std::size_t>(state.range(1)) * 1024 - vk::kLongestPiece,
+                                      state.range(0) != 0};
+    for (auto _ : state) {
+        vk::TrackDocument doc;
+        const vk::TrackResult result = vk::LoadTrackFile(doc, name, nullptr, settings);
+        if (!result) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    SetBytes(state);
+}
+
+// How a load went before it streamed: the whole file into fresh memory, then
+// the image decoded.
+void BM_ReadWholeFileThenLoadImage(benchmark::State& state) {
+    const std::string& name = LargeFile();
+    for (auto _ : state) {
+        vk::TrackDocument doc;
+        vk::InputFile file;
+        vk::LargeBuffer image;
+        if (!file.open(name)) state.SkipWithError("open failed");
+        image.resize(file.size());
+        if (vk::ReadUpTo(file, image.data(), image.size()) != static_cast<long long>(image.size())) {
+            state.SkipWithError("read failed");
+        }
+        const vk::TrackResult result = vk::LoadTrackImage(doc, image.span());
         if (!result) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc);
     }
@@ -99,5 +155,10 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyIntoFreshMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyIntoFreshLargeBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrackImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFileThenLoadImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTrackFile)
+    ->ArgNames({"ahead", "KiB"})
+    ->ArgsProduct({{0, 1}, {256, 1024, 4096, 16384}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTrackImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

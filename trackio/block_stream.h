@@ -109,9 +109,9 @@ private:
     std::size_t slotSize_ = 0;
     std::size_t slotCount_ = 0;
     std::array<Slot, kMaxSlots> slots_{};
-    std::uint64_t readSoFar_ = 0;  // by fill(), on one thread at a time
-    bool inputEnded_ = false;      // fill() met the end, or a failure
-    std::size_t nextSlot_ = 0;     // the slot that next() hands out next
+    std::uint64_t readSoFar_ = 0;   // by fill(), on one thread at a time
+    bool inputEnded_ = false;       // fill() met the end, or a failure
+    std::size_t nextSlot_ = 0;      // the slot that next() hands out next
     std::size_t heldSlot_ = kNone;  // the slot of the stretch handed out last
     std::optional<TrackError> error_;
 

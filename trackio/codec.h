@@ -63,9 +63,7 @@ public:
     [[nodiscard]] std::uint64_t size() const { return size_; }
     // Bytes of the file that can still be read: none once the reader has
     // failed or has been moved past the end.
-    [[nodiscard]] std::uint64_t remaining() const {
-        return failed() || beyond_ != 0 ? 0 : size_ - windowAt_ - used();
-    }
+    [[nodiscard]] std::uint64_t remaining() const { return failed() || beyond_ != 0 ? 0 : size_ - windowAt_ - used(); }
     [[nodiscard]] bool failed() const { return error_.has_value(); }
     [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
 
@@ -165,10 +163,10 @@ private:
 
     const std::uint8_t* begin_;
     const std::uint8_t* cur_;
-    const std::uint8_t* end_;  // the end of the window, or cur_ once failed
+    const std::uint8_t* end_;     // the end of the window, or cur_ once failed
     std::uint64_t windowAt_ = 0;  // offset in the file of begin_
     std::uint64_t size_;
-    std::uint64_t beyond_ = 0;  // how far a skip went past the end
+    std::uint64_t beyond_ = 0;       // how far a skip went past the end
     BlockStream* stream_ = nullptr;  // null: the window is the whole image
     std::string chunk_;
     std::int64_t record_ = -1;

@@ -53,7 +53,8 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vect
     // A file of another kind is turned away on its first bytes, before any
     // block is read or even taken.
     std::array<std::uint8_t, kMagic.size()> start{};
-    const long long got = ReadUpTo(file, start.data(), static_cast<std::size_t>(std::min<std::uint64_t>(start.size(), file.size())));
+    const long long got =
+        ReadUpTo(file, start.data(), static_cast<std::size_t>(std::min<std::uint64_t>(start.size(), file.size())));
     if (got < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno)};
     const std::span<const std::uint8_t> first(start.data(), static_cast<std::size_t>(got));
     if (TrackResult checked = CheckTrackFileStart(first); !checked) return checked;

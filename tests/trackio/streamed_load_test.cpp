@@ -121,12 +121,13 @@ std::vector<Case> Files() {
 
     cases.push_back({"unknown chunk over many blocks, sized without its count",
                      WithChunk(UnknownChunk("XTRA", 3000, 3004), "SCEN")});
-    cases.push_back({"unknown chunk over many blocks, sized as ours", WithChunk(UnknownChunk("xtra", 3000, 3000), "SCEN")});
+    cases.push_back(
+        {"unknown chunk over many blocks, sized as ours", WithChunk(UnknownChunk("xtra", 3000, 3000), "SCEN")});
     cases.push_back({"unknown last chunk, sized far past the end", WithChunk(UnknownChunk("ZZZZ", kHuge, 0), nullptr)});
     cases.push_back(
         {"a chunk counted after a skip past the end", WithChunk(UnknownChunk("ZZZZ", kHuge, 0), nullptr, 2)});
-    cases.push_back(
-        {"a chunk counted after a skip to 3 bytes short of the end", WithChunk(UnknownChunk("ZZZZ", 3, 3), nullptr, 2)});
+    cases.push_back({"a chunk counted after a skip to 3 bytes short of the end",
+                     WithChunk(UnknownChunk("ZZZZ", 3, 3), nullptr, 2)});
     cases.push_back({"negative skip size", WithChunk(UnknownChunk("ZZZZ", -1, 0), nullptr)});
 
     Image trailing = fixture.bytes;
@@ -168,7 +169,8 @@ TEST(StreamedLoad, AFileCutAtAnyByteFailsAsTheImageDoes) {
     for (std::size_t length = 0; length <= whole.size(); ++length) {
         const Image cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         const std::string expected = LoadedWhole(cut);
-        for (const StreamSettings& settings : {StreamSettings{1, false}, StreamSettings{7, false}, StreamSettings{64, true}}) {
+        for (const StreamSettings& settings :
+             {StreamSettings{1, false}, StreamSettings{7, false}, StreamSettings{64, true}}) {
             ASSERT_EQ(LoadedInBlocks(cut, settings), expected) << length << ", " << Describe(settings);
         }
     }
