@@ -383,6 +383,36 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
 }
 #endif
 
+// The file is read in blocks, the next ones ahead, and decoded as they come:
+// it loads as its whole image does, whole or cut short, whatever the blocks.
+TEST_F(TrackFileTest, AFileLoadsAsItsImageDoesWhateverItsBlocks) {
+    // More than one block of the default size, about 4.8 MB.
+    const Image whole = test::SavedImage(test::MakeRichDocument({.tubes = 100000}));
+    const Image cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2 + 3));
+    for (const Image* image : {&whole, &cut}) {
+        const std::string name = Path(image == &whole ? "whole.vktrack" : "cut.vktrack");
+        Write(name, *image);
+        TrackDocument expected;
+        std::vector<ChunkVisit> expectedWalk;
+        const TrackResult fromImage = LoadTrackImage(expected, *image, &expectedWalk);
+        for (const StreamSettings& settings : {StreamSettings{}, StreamSettings{.readAhead = false},
+                                               StreamSettings{65521, true}, StreamSettings{4093, false}}) {
+            const std::string what =
+                name + ", blocks of " + std::to_string(settings.blockSize) + (settings.readAhead ? ", read ahead" : "");
+            TrackDocument doc;
+            std::vector<ChunkVisit> walk;
+            const TrackResult result = LoadTrackFile(doc, name, &walk, settings);
+            ASSERT_EQ(result.ok(), fromImage.ok()) << what;
+            if (!result) {
+                EXPECT_EQ(result.error->message(), fromImage.error->message()) << what;
+                continue;
+            }
+            EXPECT_EQ(walk.size(), expectedWalk.size()) << what;
+            EXPECT_EQ(test::SavedImage(doc), whole) << what;
+        }
+    }
+}
+
 TEST_F(TrackFileTest, AFileOfAnotherKindIsTurnedAwayOnItsFirstBytes) {
     // 3 GB that would take a while to read and a buffer as large.
     const std::string name = Path("huge.vktrack");
