@@ -22,6 +22,7 @@
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
 #include "tests/app/test_tracks.h"
+#include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
 
@@ -123,15 +124,8 @@ TEST_F(WindowTest, StartsWithTheFormDesign) {
 
 // ---- The state table, from every state --------------------------------------
 
-enum class Action { GoodLoad, BadLoad, CancelLoad, Optimize, Save, CancelSave };
-
-struct Transition {
-    const char* name;
-    WindowState from;
-    Action action;
-    WindowState to;
-};
-void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+using test::Action;
+using test::Transition;
 
 class StateTable : public WindowTest, public testing::WithParamInterface<Transition> {
 protected:
@@ -174,26 +168,7 @@ TEST_P(StateTable, ClickLeadsToState) {
     }
 }
 
-using enum WindowState;
-using enum Action;
-INSTANTIATE_TEST_SUITE_P(Window, StateTable,
-                         testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
-                                         Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
-                                         Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
-                                         Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
-                                         Transition{"StartBadLoad", Start, BadLoad, Failed},
-                                         Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
-                                         Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
-                                         Transition{"FailedBadLoad", Failed, BadLoad, Failed},
-                                         Transition{"StartCancelLoad", Start, CancelLoad, Start},
-                                         Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
-                                         Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
-                                         Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
-                                         Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
-                                         Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
-                                         Transition{"OptimizedSave", Optimized, Save, Optimized},
-                                         Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
-                         [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Window, StateTable, testing::ValuesIn(test::kWindowTransitions), test::TransitionName);
 
 // ---- The status lines ---------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
 #include "tests/app/win32/temp_folder.h"
+#include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
 
@@ -204,16 +205,6 @@ TEST_F(Win32WindowTest, TabOrderRunsLoadOptimizeSaveText) {
 
 // ---- The state table, from every state --------------------------------------
 
-enum class Action { GoodLoad, BadLoad, CancelLoad, Optimize, Save, CancelSave };
-
-struct Transition {
-    const char* name;
-    WindowState from;
-    Action action;
-    WindowState to;
-};
-void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
-
 class StateTable : public Win32WindowTest, public testing::WithParamInterface<Transition> {
 protected:
     void Reach(WindowState state) {
@@ -253,26 +244,7 @@ TEST_P(StateTable, ClickLeadsToState) {
     }
 }
 
-using enum WindowState;
-using enum Action;
-INSTANTIATE_TEST_SUITE_P(Win32Window, StateTable,
-                         testing::Values(Transition{"StartGoodLoad", Start, GoodLoad, Loaded},
-                                         Transition{"LoadedGoodLoad", Loaded, GoodLoad, Loaded},
-                                         Transition{"OptimizedGoodLoad", Optimized, GoodLoad, Loaded},
-                                         Transition{"FailedGoodLoad", Failed, GoodLoad, Loaded},
-                                         Transition{"StartBadLoad", Start, BadLoad, Failed},
-                                         Transition{"LoadedBadLoad", Loaded, BadLoad, Failed},
-                                         Transition{"OptimizedBadLoad", Optimized, BadLoad, Failed},
-                                         Transition{"FailedBadLoad", Failed, BadLoad, Failed},
-                                         Transition{"StartCancelLoad", Start, CancelLoad, Start},
-                                         Transition{"LoadedCancelLoad", Loaded, CancelLoad, Loaded},
-                                         Transition{"OptimizedCancelLoad", Optimized, CancelLoad, Optimized},
-                                         Transition{"FailedCancelLoad", Failed, CancelLoad, Failed},
-                                         Transition{"LoadedOptimize", Loaded, Optimize, Optimized},
-                                         Transition{"OptimizedOptimize", Optimized, Optimize, Optimized},
-                                         Transition{"OptimizedSave", Optimized, Save, Optimized},
-                                         Transition{"OptimizedCancelSave", Optimized, CancelSave, Optimized}),
-                         [](const testing::TestParamInfo<Transition>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Win32Window, StateTable, testing::ValuesIn(kWindowTransitions), TransitionName);
 
 // ---- The status lines ---------------------------------------------------------
 
