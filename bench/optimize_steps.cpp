@@ -96,14 +96,7 @@ int main(int argc, char** argv) {
     // overlap, so they are one step; the wait in the flush is shown apart.
     step = Clock::now();
     TimedFlush timedFlush(flush, writeback);
-    if (vk::TrackResult ready = vk::PrepareTrackForSave(doc); !ready) return Fail(ready);
-    const vk::TrackResult saved = vk::WriteFileAtomically(
-        vk::SavedTrackFileName(argv[2]), static_cast<std::uint64_t>(doc.headerSize) + 8,
-        [&doc](vk::Writer& out) {
-            vk::WriteTrackFile(out, doc);
-            return vk::TrackResult{};
-        },
-        timedFlush);
+    const vk::TrackResult saved = vk::SaveTrackFile(doc, argv[2], timedFlush);
     if (!saved) return Fail(saved);
     const double save = MillisecondsSince(step);
 

@@ -57,16 +57,7 @@ void EarlyTrackSave::writeEarlyPart() {
 }
 
 TrackResult EarlyTrackSave::finish() {
-    if (!early_) {
-        if (TrackResult ready = PrepareTrackForSave(doc_); !ready) return ready;
-        return WriteFileAtomically(
-            file_.target(), fileLength(),
-            [this](Writer& out) {
-                WriteTrackFile(out, doc_);
-                return TrackResult{};
-            },
-            ops_);
-    }
+    if (!early_) return SaveTrackFile(doc_, file_.target(), ops_);
     if (writer_.joinable()) {
         writer_.join();
     } else if (earlyResult_) {

@@ -71,13 +71,16 @@ std::string SavedTrackFileName(const std::string& name) {
 // The file is written as it is built, block by block, so the whole image
 // never sits in memory; the sizes are worked out first, so that a track too
 // large for its size fields fails before any file is made.
-TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name) {
+TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& ops) {
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
     const auto length = static_cast<std::uint64_t>(doc.headerSize) + 8;
-    return WriteFileAtomically(SavedTrackFileName(name), length, [&doc](Writer& out) {
-        WriteTrackFile(out, doc);
-        return TrackResult{};
-    });
+    return WriteFileAtomically(
+        SavedTrackFileName(name), length,
+        [&doc](Writer& out) {
+            WriteTrackFile(out, doc);
+            return TrackResult{};
+        },
+        ops);
 }
 
 }  // namespace vk

@@ -8,6 +8,7 @@
 #include "trackio/block_stream.h"
 #include "trackio/container.h"
 #include "trackio/document.h"
+#include "trackio/file_system.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -29,7 +30,8 @@ std::string SavedTrackFileName(const std::string& name);
 // Builds the image and replaces the file SavedTrackFileName(name) with it
 // atomically: the image goes to a temporary file in the same folder, is
 // flushed to disk and then renamed over the target, so an existing file is
-// never lost, whatever step fails. The caller's `name` is not changed.
-TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name);
+// never lost, whatever step fails. The caller's `name` is not changed. The
+// file operations are `ops` (tests and measurements put their own in).
+TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& ops = SystemFileOps());
 
 }  // namespace vk
