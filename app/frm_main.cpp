@@ -1,19 +1,28 @@
 // The Qt window: builds the controls from the form design and passes each
-// click straight to MainWindowLogic.
+// click, key, drop and menu choice straight to MainWindowLogic.
 #include "app/frm_main.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
@@ -66,7 +75,9 @@ bool CaptionFits(const QPushButton& button, const QFont& font) {
     option.text = button.text();
     const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     constexpr int kBreathingSpace = 6;  // so the text does not touch the button's edges
-    return QFontMetrics(font).horizontalAdvance(button.text()) + kBreathingSpace <= contents.width();
+    // The caption as drawn: the "&" of the Alt key's letter is not shown.
+    const int width = QFontMetrics(font).size(Qt::TextShowMnemonic, button.text()).width();
+    return width + kBreathingSpace <= contents.width();
 }
 
 bool TwoLinesFit(const QPlainTextEdit& box, const QFont& font) {
@@ -96,6 +107,20 @@ QFont FontThatFits(QFont font, std::initializer_list<const QPushButton*> buttons
 // follows a change of the window's locale.
 ThousandsSeparator LocaleThousandsSeparator(const QWidget& window) {
     return [&window] { return window.locale().groupSeparator().toStdString(); };
+}
+
+// The local files that a drag carries; other URLs and plain text are not tracks.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.append(url.toLocalFile());
+        }
+    }
+    return files;
 }
 
 }  // namespace
@@ -129,6 +154,77 @@ frmMain::frmMain(TrackDocument& doc, CommonDialogService& dialogs, MessageBoxRun
     connect(btnLoad_, &QPushButton::clicked, this, [this] { logic_.btnLoad_Click(); });
     connect(btnMod_, &QPushButton::clicked, this, [this] { logic_.btnMod_Click(); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { logic_.btnSave_Click(); });
+
+    // Ctrl+O and Ctrl+S click their buttons, which does nothing while one is disabled.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, btnLoad_,
+            &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, btnSave_,
+            &QPushButton::click);
+
+    // The window's own menu; the text box keeps its standard edit menu.
+    auto* about = new QAction(ToQt(kAboutMenuText), this);
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { logic_.ShowAbout(); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    setAcceptDrops(true);
+    Text1_->viewport()->installEventFilter(this);
+}
+
+void frmMain::OpenFiles(const QStringList& files) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(files.size()));
+    for (const QString& file : files) {
+        paths.push_back(file.toStdString());  // UTF-8
+    }
+    // Not inside the drop itself: the program the files came from waits
+    // until the drop returns, and the load may show a box.
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { logic_.OpenTrackFiles(paths); });
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    OpenFiles(files);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1_->viewport()) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: {
+                auto* drag = static_cast<QDropEvent*>(event);
+                if (LocalFiles(drag->mimeData()).isEmpty()) {
+                    break;  // text dragged into the box is the box's own business
+                }
+                if (event->type() == QEvent::Drop) {
+                    dropEvent(drag);
+                } else {
+                    drag->acceptProposedAction();
+                }
+                return true;
+            }
+            default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::SetStatusText(const std::string& text) { Text1_->setPlainText(ToTextBoxText(text)); }
@@ -147,6 +243,13 @@ void frmMain::SetSaveEnabled(bool enabled) { btnSave_->setEnabled(enabled); }
 
 void frmMain::ShowWarning(const WarningBox& box) {
     QMessageBox message(QMessageBox::Warning, ToQt(box.caption), ToQt(box.text), QMessageBox::Ok, this);
+    message.setInformativeText(ToQt(box.informativeText));
+    runMessageBox_(message);
+}
+
+void frmMain::ShowInformation(const InformationBox& box) {
+    QMessageBox message(QMessageBox::Information, ToQt(box.caption), ToQt(box.text), QMessageBox::Ok, this);
+    message.setTextFormat(Qt::PlainText);  // file names are shown as they are
     message.setInformativeText(ToQt(box.informativeText));
     runMessageBox_(message);
 }

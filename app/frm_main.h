@@ -1,13 +1,18 @@
-// The main window on Qt Widgets: lays out the form design, forwards the three
-// button clicks to MainWindowLogic and shows what the logic asks for.
+// The main window on Qt Widgets: lays out the form design, forwards the button
+// clicks, their keys, dropped files and the About item to MainWindowLogic and
+// shows what the logic asks for.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
 #include "app/main_window_logic.h"
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,6 +33,17 @@ public:
 
     [[nodiscard]] const MainWindowLogic& Logic() const { return logic_; }
 
+    // Opens local files as the logic's OpenTrackFiles does, once the event
+    // loop runs: the files named on the command line, and those dropped.
+    void OpenFiles(const QStringList& files);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Files dragged over the text box load too, instead of pasting their names.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SetStatusText(const std::string& text) override;
     void AppendStatusText(const std::string& text) override;
@@ -35,6 +51,7 @@ private:
     void SetOptimizeEnabled(bool enabled) override;
     void SetSaveEnabled(bool enabled) override;
     void ShowWarning(const WarningBox& box) override;
+    void ShowInformation(const InformationBox& box) override;
     std::int32_t WindowHandle() override;
 
     QPushButton* btnLoad_;

@@ -11,5 +11,7 @@ int main(int argc, char* argv[]) {
     vk::QtCommonDialogService dialogs;
     vk::frmMain window(doc, dialogs);
     window.show();
+    // "Open with", a desktop shortcut or a shell pass a track as an argument.
+    window.OpenFiles(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

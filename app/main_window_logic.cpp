@@ -1,15 +1,20 @@
-// The three command handlers of frmMain and the window's state between them.
+// The command handlers of frmMain and the window's state between them.
 #include "app/main_window_logic.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "app/command_line_place.h"
+#include "app/window_boxes.h"
 #include "dialogs/file_dialog.h"
 #include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
 #include "trackio/track_file.h"
+#include "trackio/utf8_path.h"
 
 namespace vk {
 namespace {
@@ -26,6 +31,28 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Marks the window busy while a command runs: its dialogs and boxes run the
+// toolkit's events, so a drop can arrive in the middle of it.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+    bool was_;
+};
+
+// A name given on a command line may be relative; the dialogs and the status
+// need the whole name.
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+    return path.empty() || error ? path : Utf8FromPath(absolute);
+}
+
 }  // namespace
 
 MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view, CommonDialogService& dialogs,
@@ -33,6 +60,7 @@ MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view, Commo
     : doc_(doc), view_(view), dialogs_(dialogs), thousandsSeparator_(std::move(thousandsSeparator)) {}
 
 void MainWindowLogic::btnLoad_Click() {
+    const BusyScope busy(busy_);
     std::string fileTitle;
     bool readOnly = false;
     std::int32_t filterIndex = 1;
@@ -41,6 +69,12 @@ void MainWindowLogic::btnLoad_Click() {
                         std::nullopt, "Load Track...", kTrackExtension, view_.WindowHandle(), flags)) {
         return;
     }
+    OpenTrackFile(trackFileName_);
+}
+
+void MainWindowLogic::OpenTrackFile(std::string path) {
+    const BusyScope busy(busy_);
+    trackFileName_ = std::move(path);
     const TrackResult result = LoadTrackFile(doc_, trackFileName_);
     if (result) {
         // Loaded, but a later save would drop parts of the file: the user
@@ -56,6 +90,23 @@ void MainWindowLogic::btnLoad_Click() {
     EnterState(WindowState::Failed);
 }
 
+void MainWindowLogic::OpenTrackFiles(const std::vector<std::string>& paths) {
+    if (busy_ || paths.empty()) {
+        return;
+    }
+    const BusyScope busy(busy_);
+    std::string first = Absolute(paths.front());
+    if (paths.size() > 1) {
+        view_.ShowInformation(OneTrackAtATimeBox(paths.size(), first, CommandLineBesideThisProgram()));
+    }
+    OpenTrackFile(std::move(first));
+}
+
+void MainWindowLogic::ShowAbout() {
+    const BusyScope busy(busy_);
+    view_.ShowInformation(AboutBox(CommandLineBesideThisProgram()));
+}
+
 void MainWindowLogic::btnMod_Click() {
     if (OptimizerRunsOn(doc_)) {
         view_.SetStatusText(OriginalCountLine(TubeCount(), thousandsSeparator_()));
@@ -68,6 +119,7 @@ void MainWindowLogic::btnMod_Click() {
 }
 
 void MainWindowLogic::btnSave_Click() {
+    const BusyScope busy(busy_);
     std::string fileTitle;
     std::int32_t filterIndex = 1;
     std::int32_t flags = 0;

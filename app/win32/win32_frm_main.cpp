@@ -1,12 +1,15 @@
 // frmMain as a plain Win32 window: the form design scaled from twips to the
 // monitor's DPI, the system's message font shrunk until the captions and two
-// text lines fit, and message boxes owned by the window.
+// text lines fit, message boxes owned by the window, files dropped on it
+// (DragAcceptFiles), the About item in its system menu and an accelerator
+// table for Ctrl+O and Ctrl+S.
 #include "app/win32/win32_frm_main.h"
 
 // <windows.h> first: the other Windows headers build on its types.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/form_design.h"
 #include "trackio/wide_text.h"
@@ -27,6 +31,9 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr int kIconResource = 1;
 constexpr int kTwipsPerInch = 1440;
 constexpr int kDesignDpi = 96;
+
+// WM_COMMAND's notification code for a command from an accelerator.
+constexpr WORD kFromAccelerator = 1;
 
 // kControls is in tab order, and the ids follow it.
 constexpr std::array<int, kControls.size()> kControlIds{kBtnLoadId, kBtnModId, kBtnSaveId, kText1Id};
@@ -55,6 +62,29 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         }
     }
     return result;
+}
+
+// The names in a drop, in UTF-8; releases the drop's memory.
+std::vector<std::string> TakeDroppedFiles(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        const UINT length = DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
+        name.resize(length);
+        files.push_back(Utf8FromWide(name));
+    }
+    DragFinish(drop);
+    return files;
+}
+
+// Ctrl+O and Ctrl+S send the command of the Load and the Save button.
+HACCEL CreateAccelerators() {
+    std::array<ACCEL, 2> keys{{
+        {FVIRTKEY | FCONTROL, 'O', kBtnLoadId},
+        {FVIRTKEY | FCONTROL, 'S', kBtnSaveId},
+    }};
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -92,6 +122,12 @@ public:
         SendMessageW(Control(kText1Id), EM_SETLIMITTEXT, 0, 0);  // no limit on typed text
         Layout(GetDpiForWindow(hwnd_), nullptr);
         focus_ = Control(kBtnLoadId);
+
+        const HMENU systemMenu = GetSystemMenu(hwnd_, FALSE);
+        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(systemMenu, MF_STRING, kAboutCommandId, WideFromUtf8(kAboutMenuText).c_str());
+        DragAcceptFiles(hwnd_, TRUE);
+        accelerators_ = CreateAccelerators();
     }
 
     ~Window() override {
@@ -100,6 +136,9 @@ public:
         }
         if (font_ != nullptr) {
             DeleteObject(font_);
+        }
+        if (accelerators_ != nullptr) {
+            DestroyAcceleratorTable(accelerators_);
         }
     }
 
@@ -112,7 +151,22 @@ public:
                 if (HIWORD(wParam) == BN_CLICKED && Click(LOWORD(wParam))) {
                     return 0;
                 }
+                // A key does what its button does, and nothing while the button is disabled.
+                if (HIWORD(wParam) == kFromAccelerator && lParam == 0) {
+                    const HWND button = GetDlgItem(hwnd_, LOWORD(wParam));
+                    if (button != nullptr && IsWindowEnabled(button)) {
+                        Click(LOWORD(wParam));
+                    }
+                    return 0;
+                }
                 break;
+            case WM_SYSCOMMAND:
+                if ((wParam & 0xFFF0) == kAboutCommandId) {
+                    logic_.ShowAbout();
+                    return 0;
+                }
+                break;
+            case WM_DROPFILES: logic_.OpenTrackFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wParam))); return 0;
             case WM_DPICHANGED: Layout(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam)); return 0;
             case WM_ACTIVATE:
                 // Give the keyboard focus back to the control that had it
@@ -139,6 +193,7 @@ public:
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
     [[nodiscard]] HWND Hwnd() const { return hwnd_; }
     [[nodiscard]] const MainWindowLogic& Logic() const { return logic_; }
+    void OpenFiles(const std::vector<std::string>& files) { logic_.OpenTrackFiles(files); }
 
     int RunMessageLoop() {
         runningLoop_ = true;
@@ -150,16 +205,35 @@ public:
                 exitCode = got == 0 ? static_cast<int>(message.wParam) : 1;
                 break;
             }
-            if (!IsDialogMessageW(hwnd_, &message)) {  // Tab and arrow keys between the controls
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+            Dispatch(message);
         }
         runningLoop_ = false;
         return exitCode;
     }
 
+    void RunWaitingMessages() {
+        MSG message{};
+        while (hwnd_ != nullptr && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // left for the loop that waits for it
+                return;
+            }
+            Dispatch(message);
+        }
+    }
+
 private:
+    void Dispatch(MSG& message) {
+        if (TranslateAcceleratorW(hwnd_, accelerators_, &message) != 0) {
+            return;
+        }
+        // Tab and arrow keys between the controls, and Alt with a caption's underlined letter.
+        if (!IsDialogMessageW(hwnd_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
     // ---- MainWindowView ----
     void SetStatusText(const std::string& text) override {
         SetWindowTextW(Control(kText1Id), WideFromUtf8(text).c_str());
@@ -185,6 +259,14 @@ private:
             text += "\r\n\r\n" + box.informativeText;
         }
         MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), WideFromUtf8(box.caption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    void ShowInformation(const InformationBox& box) override {
+        std::string text = box.text;
+        if (!box.informativeText.empty()) {
+            text += "\r\n\r\n" + box.informativeText;
+        }
+        MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), WideFromUtf8(box.caption).c_str(), MB_OK | MB_ICONINFORMATION);
     }
 
     std::int32_t WindowHandle() override {
@@ -267,11 +349,12 @@ private:
         for (const int id : {kBtnLoadId, kBtnModId, kBtnSaveId}) {
             std::array<wchar_t, 64> caption{};
             const int length = GetWindowTextW(Control(id), caption.data(), static_cast<int>(caption.size()));
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, caption.data(), length, &extent);
+            // Measured as drawn: the "&" before the Alt key's letter is not shown.
+            RECT extent{};
+            DrawTextW(dc, caption.data(), length, &extent, DT_CALCRECT | DT_SINGLELINE);
             RECT button{};
             GetClientRect(Control(id), &button);
-            fits = fits && extent.cx + buttonMargins <= button.right;
+            fits = fits && extent.right + buttonMargins <= button.right;
         }
         TEXTMETRICW text{};
         GetTextMetricsW(dc, &text);
@@ -288,6 +371,7 @@ private:
     std::array<HWND, kControls.size()> controls_{};
     HFONT font_ = nullptr;
     HWND focus_ = nullptr;
+    HACCEL accelerators_ = nullptr;
     bool runningLoop_ = false;
 };
 
@@ -316,7 +400,11 @@ void Win32FrmMain::Show(int showCommand) {
     UpdateWindow(window_->Hwnd());
 }
 
+void Win32FrmMain::OpenFiles(const std::vector<std::string>& files) { window_->OpenFiles(files); }
+
 int Win32FrmMain::RunMessageLoop() { return window_->RunMessageLoop(); }
+
+void Win32FrmMain::RunWaitingMessages() { window_->RunWaitingMessages(); }
 
 void* Win32FrmMain::Handle() const { return window_->Hwnd(); }
 

@@ -1,15 +1,24 @@
-// The real window, driven with mouse clicks on Qt's offscreen platform. The
-// dialogs are answered by a scripted service and message boxes are read and
-// closed by a runner instead of a user.
+// The real window, driven with mouse clicks, keys, drops and its menu on Qt's
+// offscreen platform. The dialogs are answered by a scripted service and
+// message boxes are read and closed by a runner instead of a user.
 #include "app/frm_main.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +56,10 @@ protected:
     WindowTest() {
         window_ = std::make_unique<frmMain>(doc_, dialogs_, [this](QMessageBox& box) {
             boxes_.push_back({box.text(), box.windowTitle(), box.informativeText(), box.icon(), box.standardButtons()});
+            if (whileBoxIsOpen_) {
+                whileBoxIsOpen_();
+                QCoreApplication::processEvents();  // as the box's own event loop would
+            }
         });
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -86,6 +99,7 @@ protected:
     TrackDocument doc_;
     ScriptedDialogs dialogs_;
     std::vector<ShownBox> boxes_;
+    std::function<void()> whileBoxIsOpen_;  // what the user does while a box is open
     std::unique_ptr<frmMain> window_;
 };
 
@@ -103,15 +117,16 @@ TEST_F(WindowTest, StartsWithTheFormDesign) {
         QRect geometry;
         QString text;
     } controls[] = {
-        {"btnLoad", {4, 4, 105, 25}, QStringLiteral("Load Track")},
-        {"btnMod", {116, 4, 105, 25}, QStringLiteral("Optimize Supports")},
-        {"btnSave", {228, 4, 105, 25}, QStringLiteral("Save Track")},
+        {"btnLoad", {4, 4, 105, 25}, QStringLiteral("&Load Track")},
+        {"btnMod", {116, 4, 105, 25}, QStringLiteral("&Optimize Supports")},
+        {"btnSave", {228, 4, 105, 25}, QStringLiteral("&Save Track")},
     };
     for (const auto& control : controls) {
         const QPushButton* button = Button(control.name);
         EXPECT_EQ(button->geometry(), control.geometry) << control.name;
-        EXPECT_EQ(button->text(), control.text) << control.name;
-        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << "cut off";
+        EXPECT_EQ(button->text(), control.text) << control.name << ": the letter after & goes with Alt";
+        EXPECT_LT(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width(), button->width())
+            << "cut off";
     }
     EXPECT_EQ(Text1()->geometry(), QRect(8, 40, 321, 33));
     EXPECT_LE(2 * Text1()->fontMetrics().lineSpacing() + 2 * Text1()->frameWidth(), Text1()->height());
@@ -360,6 +375,195 @@ TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
         << "the box names the file";
     ExpectButtons(true, true);
 }
+
+// ---- Files dropped or named on the command line ------------------------------
+
+// Drags `urls` onto `target` as a file manager does, and lets the event loop
+// run; returns whether the target took the drop.
+bool DragAndDrop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+TEST_F(WindowTest, DroppedOrNamedFilesOpenTheFirst) {
+    const std::string unicodeName = "Bahnh\u00f6fe \u6771\u4eac.vktrack";
+    test::WriteTrack(test::TrackWithTubes(2, 0), Path(unicodeName.c_str()));
+    enum class Via { Window, TextBox, CommandLine };
+    const struct {
+        const char* name;
+        Via via;
+        std::vector<std::string> files;  // in the test's folder
+        std::vector<QString> boxes;
+    } cases[] = {
+        {"onTheWindow", Via::Window, {unicodeName}, {}},
+        {"onTheTextBox", Via::TextBox, {"small.vktrack"}, {}},
+        {"commandLine", Via::CommandLine, {unicodeName}, {}},
+        {"two", Via::Window, {"small.vktrack", "big.vktrack"}, {QStringLiteral("Load Track")}},
+        {"twoOnTheCommandLine", Via::CommandLine, {"small.vktrack", "big.vktrack"}, {QStringLiteral("Load Track")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.clear();
+        Text1()->setPlainText(kBanner);
+        CancelLoad();  // Start's buttons and no TrackFileName
+        QList<QUrl> urls;
+        QStringList arguments;
+        for (const std::string& file : c.files) {
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(Path(file.c_str()))));
+            arguments.append(QString::fromStdString(Path(file.c_str())));
+        }
+        switch (c.via) {
+            case Via::Window: EXPECT_TRUE(DragAndDrop(window_.get(), urls)); break;
+            case Via::TextBox: EXPECT_TRUE(DragAndDrop(Text1()->viewport(), urls)); break;
+            case Via::CommandLine:
+                window_->OpenFiles(arguments);
+                QCoreApplication::processEvents();
+                break;
+        }
+
+        EXPECT_EQ(window_->Logic().TrackFileName(), Path(c.files[0].c_str()));
+        EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
+        ExpectButtons(true, false);
+        EXPECT_EQ(Text(), kBanner) << "no file name typed into the text box";
+        ASSERT_EQ(boxes_.size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(boxes_[i].caption, c.boxes[i]);
+            EXPECT_EQ(boxes_[i].icon, QMessageBox::Information);
+            EXPECT_TRUE(boxes_[i].text.endsWith(QStringLiteral(": small.vktrack"))) << boxes_[i].text.toStdString();
+        }
+    }
+}
+
+TEST_F(WindowTest, OnlyLocalFilesAreTakenAndNotWhileABoxIsOpen) {
+    EXPECT_FALSE(DragAndDrop(window_.get(), {QUrl(QStringLiteral("https://example.org/small.vktrack"))}));
+    EXPECT_EQ(window_->Logic().State(), WindowState::Start);
+
+    whileBoxIsOpen_ = [this] {
+        DragAndDrop(window_.get(), {QUrl::fromLocalFile(QString::fromStdString(Path("small.vktrack")))});
+    };
+    Load(Path("missing.vktrack"));
+    whileBoxIsOpen_ = nullptr;
+
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(window_->Logic().State(), WindowState::Failed);
+    EXPECT_EQ(window_->Logic().TrackFileName(), Path("missing.vktrack"));
+    ExpectButtons(false, false);
+}
+
+// ---- The About item ---------------------------------------------------------------
+
+// The texts of the context menu that a right click on `target` opens.
+QStringList ContextMenuOf(QWidget* target) {
+    QStringList texts;
+    auto* poll = new QTimer(target);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, [&texts, &tries, poll] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions()) {
+                texts.append(action->text());
+            }
+            menu->close();
+        }
+        if (!texts.isEmpty() || ++tries == 200) {
+            poll->stop();
+        }
+    });
+    poll->start(10);
+    const QPoint at = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_TRUE(QTest::qWaitFor([poll] { return !poll->isActive(); }));
+    delete poll;
+    return texts;
+}
+
+TEST_F(WindowTest, TheWindowsMenuHasAboutAndTheTextBoxKeepsItsEditMenu) {
+    const QString about = QStringLiteral("&About VK-Strutwise\u2026");
+    EXPECT_EQ(ContextMenuOf(Button("btnLoad")), QStringList{about});
+    const QStringList editMenu = ContextMenuOf(Text1()->viewport());
+    EXPECT_FALSE(editMenu.contains(about));
+    EXPECT_TRUE(std::any_of(editMenu.begin(), editMenu.end(), [](const QString& item) {
+        return item.contains(QStringLiteral("Paste"));
+    })) << editMenu.join(QLatin1Char('|')).toStdString();
+
+    window_->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("About VK-Strutwise"));
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("VK-Strutwise "))) << boxes_[0].text.toStdString();
+    EXPECT_TRUE(boxes_[0].informativeText.contains(QCoreApplication::applicationDirPath()))
+        << boxes_[0].informativeText.toStdString();
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+}
+
+// ---- Keys ---------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    WindowState from;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    bool inTextBox;  // typed while the text box has the focus
+    enum { Nothing, OpenDialog, Optimizes, SaveDialog } does;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class Keys : public WindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, DoWhatTheirEnabledButtonDoes) {
+    const KeyCase& c = GetParam();
+    if (c.from != WindowState::Start) {
+        Load(Path("small.vktrack"));
+    }
+    if (c.from == WindowState::Optimized) {
+        Click("btnMod");
+    }
+    ASSERT_EQ(window_->Logic().State(), c.from);
+    dialogs_.lastOpen.reset();
+    dialogs_.lastSave.reset();
+    dialogs_.answer = ScriptedDialogs::Cancel();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* focus = c.inTextBox ? static_cast<QWidget*>(Text1()) : Button("btnLoad");
+    focus->setFocus();
+
+    QTest::keyClick(focus, c.key, c.modifier);
+    // Alt with a caption's letter holds its button down for a moment, then clicks it.
+    for (const char* name : {"btnLoad", "btnMod", "btnSave"}) {
+        if (Button(name)->isDown()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Button(name)->isDown(); })) << name;
+        }
+    }
+
+    EXPECT_EQ(dialogs_.lastOpen.has_value(), c.does == KeyCase::OpenDialog);
+    EXPECT_EQ(dialogs_.lastSave.has_value(), c.does == KeyCase::SaveDialog);
+    EXPECT_EQ(window_->Logic().State(), c.does == KeyCase::Optimizes ? WindowState::Optimized : c.from);
+    EXPECT_EQ(Text().contains(QStringLiteral("Optimized Track")),
+              c.does == KeyCase::Optimizes || c.from == WindowState::Optimized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Keys,
+    testing::Values(
+        KeyCase{"AltL", WindowState::Start, Qt::Key_L, Qt::AltModifier, false, KeyCase::OpenDialog},
+        KeyCase{"CtrlOInTheTextBox", WindowState::Start, Qt::Key_O, Qt::ControlModifier, true, KeyCase::OpenDialog},
+        KeyCase{"AltO", WindowState::Loaded, Qt::Key_O, Qt::AltModifier, false, KeyCase::Optimizes},
+        KeyCase{"AltOBeforeALoad", WindowState::Start, Qt::Key_O, Qt::AltModifier, false, KeyCase::Nothing},
+        KeyCase{"AltS", WindowState::Optimized, Qt::Key_S, Qt::AltModifier, false, KeyCase::SaveDialog},
+        KeyCase{"CtrlSInTheTextBox", WindowState::Optimized, Qt::Key_S, Qt::ControlModifier, true, KeyCase::SaveDialog},
+        KeyCase{"CtrlSBeforeOptimize", WindowState::Loaded, Qt::Key_S, Qt::ControlModifier, false, KeyCase::Nothing},
+        KeyCase{"AltSBeforeOptimize", WindowState::Loaded, Qt::Key_S, Qt::AltModifier, false, KeyCase::Nothing}),
+    [](const testing::TestParamInfo<KeyCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace vk

@@ -10,6 +10,7 @@ namespace {
 
 struct Search {
     const std::wstring* title;
+    DWORD process;
     HWND found;
 };
 
@@ -17,7 +18,7 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM lParam) {
     auto& search = *reinterpret_cast<Search*>(lParam);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && WindowText(window) == *search.title) {
+    if (process == search.process && IsWindowVisible(window) && WindowText(window) == *search.title) {
         search.found = window;
         return FALSE;
     }
@@ -36,10 +37,10 @@ HWND Await(std::chrono::seconds timeout, const std::function<HWND()>& find) {
     return nullptr;
 }
 
-BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
+BOOL CALLBACK CloseDialog(HWND window, LPARAM lParam) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && ClassName(window) == L"#32770") {
+    if (process == static_cast<DWORD>(lParam) && ClassName(window) == L"#32770") {
         PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
     }
     return TRUE;
@@ -47,30 +48,35 @@ BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
 
 // Cancels every dialog of the process, also those that open while the
 // others close (a question asked by a dialog that is being confirmed).
-void CloseAllDialogs() {
+void CloseAllDialogs(DWORD process) {
     for (int round = 0; round < 50; ++round) {
-        EnumWindows(CloseDialog, 0);
+        EnumWindows(CloseDialog, static_cast<LPARAM>(process));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
 }  // namespace
 
-std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act, std::chrono::seconds timeout) {
-    return std::async(std::launch::async, [title = std::move(title), act = std::move(act), timeout] {
-        const auto appeared = Await(timeout, [&title] {
-            Search search{&title, nullptr};
-            EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
-            return search.found;
-        });
+HWND AwaitWindow(const std::wstring& title, DWORD process, std::chrono::seconds timeout) {
+    return Await(timeout, [&title, process] {
+        Search search{&title, process, nullptr};
+        EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    });
+}
+
+std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act, std::chrono::seconds timeout,
+                                    DWORD process) {
+    return std::async(std::launch::async, [title = std::move(title), act = std::move(act), timeout, process] {
+        const HWND appeared = AwaitWindow(title, process, timeout);
         if (appeared == nullptr) {
-            CloseAllDialogs();
+            CloseAllDialogs(process);
             return false;
         }
         act(appeared);
         const bool closed = Await(timeout, [appeared] { return IsWindow(appeared) ? nullptr : appeared; }) != nullptr;
         if (!closed) {
-            CloseAllDialogs();
+            CloseAllDialogs(process);
         }
         return closed;
     });
@@ -113,12 +119,15 @@ MessageBoxContent ReadMessageBox(HWND box) {
     content.text = WindowText(GetDlgItem(box, kTextId));
     content.owner = GetWindow(box, GW_OWNER);
     const HICON exclamation = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_EXCLAMATION));
+    const HICON information = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_INFORMATION));
     for (const HWND child : ChildWindows(box)) {
         const auto style = GetWindowLongW(child, GWL_STYLE);
         if (ClassName(child) == L"Button" && IsWindowVisible(child)) {
             content.buttonIds.push_back(GetDlgCtrlID(child));
         } else if (ClassName(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            content.exclamationIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
+            const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            content.exclamationIcon = icon == exclamation;
+            content.informationIcon = icon == information;
         }
     }
     return content;

@@ -13,13 +13,19 @@
 
 namespace vk::test {
 
-// Once a visible top-level window of this process with the caption `title`
-// appears, runs `act` on it on a helper thread and waits for it to close.
-// The future gives true when it did. If the window does not appear in time,
-// or stays open, every dialog of the process is cancelled so that the test's
-// thread is not left hanging, and the future gives false.
+// Once a visible top-level window of the process `process` (by default this
+// one) with the caption `title` appears, runs `act` on it on a helper thread
+// and waits for it to close. The future gives true when it did. If the window
+// does not appear in time, or stays open, every dialog of that process is
+// cancelled so that the test's thread is not left hanging, and the future
+// gives false.
 std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)> act,
-                                    std::chrono::seconds timeout = std::chrono::seconds(30));
+                                    std::chrono::seconds timeout = std::chrono::seconds(30),
+                                    DWORD process = GetCurrentProcessId());
+
+// The visible top-level window of `process` with the caption `title`, once it
+// appears within `timeout`; nullptr if it does not.
+HWND AwaitWindow(const std::wstring& title, DWORD process, std::chrono::seconds timeout = std::chrono::seconds(30));
 
 // Presses the dialog's button `id` as a click would, without waiting for the
 // dialog's thread (which may open a further modal window).
@@ -34,6 +40,7 @@ struct MessageBoxContent {
     std::wstring caption;
     std::wstring text;
     bool exclamationIcon = false;
+    bool informationIcon = false;
     std::vector<int> buttonIds;  // of its push buttons
     HWND owner = nullptr;
 };

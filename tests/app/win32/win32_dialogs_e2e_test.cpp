@@ -15,9 +15,9 @@
 
 #include "dialogs/win32_common_dialog_service.h"
 #include "optimizer/optimizer.h"
+#include "tests/app/temp_folder.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
-#include "tests/app/win32/temp_folder.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {

@@ -1,25 +1,31 @@
-// The real Win32 frmMain, clicked with BM_CLICK and read back through the
+// The real Win32 frmMain, clicked with BM_CLICK, typed at with SendInput, sent
+// WM_DROPFILES and its system menu's command, and read back through the
 // Windows API. The file dialogs are answered by a scripted service; the
 // message boxes are the real MessageBoxW, read and closed from a helper thread.
 #include "app/win32/win32_frm_main.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/form_design.h"
+#include "app/win32/command_line_files.h"
+#include "tests/app/temp_folder.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
-#include "tests/app/win32/temp_folder.h"
 #include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace vk::test {
 namespace {
@@ -113,9 +119,10 @@ TEST_F(Win32WindowTest, StartsWithTheFormDesign) {
         RECT place;  // left, top, right, bottom in the client area
         const wchar_t* text;
     } controls[] = {
-        {kBtnLoadId, L"Button", {4, 4, 109, 29}, L"Load Track"},
-        {kBtnModId, L"Button", {116, 4, 221, 29}, L"Optimize Supports"},
-        {kBtnSaveId, L"Button", {228, 4, 333, 29}, L"Save Track"},
+        // "&": the letter after it goes with Alt, underlined.
+        {kBtnLoadId, L"Button", {4, 4, 109, 29}, L"&Load Track"},
+        {kBtnModId, L"Button", {116, 4, 221, 29}, L"&Optimize Supports"},
+        {kBtnSaveId, L"Button", {228, 4, 333, 29}, L"&Save Track"},
         {kText1Id, L"Edit", {8, 40, 329, 73}, nullptr},
     };
     for (const auto& control : controls) {
@@ -179,11 +186,11 @@ TEST_F(Win32WindowTest, MessageFontFitsEveryCaptionAndTwoLines) {
     for (const int id : {kBtnLoadId, kBtnModId, kBtnSaveId}) {
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Control(id), WM_GETFONT, 0, 0)), font);
         const std::wstring caption = WindowText(Control(id));
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        RECT extent{};  // as drawn, without the "&"
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
         RECT button{};
         GetClientRect(Control(id), &button);
-        EXPECT_LT(extent.cx, button.right - 6) << Utf8(caption) << " is cut off";
+        EXPECT_LT(extent.right, button.right - 6) << Utf8(caption) << " is cut off";
     }
     TEXTMETRICW text{};
     GetTextMetricsW(dc, &text);
@@ -414,6 +421,203 @@ TEST_F(Win32WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
     EXPECT_EQ(window_.Logic().State(), WindowState::Loaded);
     ExpectButtons(true, false);
 }
+
+// ---- Files named on the command line or dropped -----------------------------
+
+TEST(FilesOnCommandLine, AreTheArgumentsAfterTheProgramInUtf8) {
+    const struct {
+        const wchar_t* commandLine;
+        std::vector<std::string> files;
+    } cases[] = {
+        {L"vk-strutwise.exe", {}},
+        {L"\"C:\\Program Files\\VK\\vk-strutwise.exe\" \"C:\\Bahnen\\Bahnh\u00f6fe \u6771\u4eac.vktrack\"",
+         {"C:\\Bahnen\\Bahnh\u00f6fe \u6771\u4eac.vktrack"}},
+        {L"vk-strutwise.exe a.vktrack \"b c.vktrack\"", {"a.vktrack", "b c.vktrack"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FilesOnCommandLine(c.commandLine), c.files) << Utf8(c.commandLine);
+    }
+}
+
+// A drop of `files` as the shell hands it over: a DROPFILES header, then the
+// names in UTF-16, each ended by a zero character, and one more at the end.
+HDROP MakeDrop(const std::vector<std::string>& files) {
+    std::wstring names;
+    for (const std::string& file : files) {
+        names += Wide(file);
+        names += L'\0';
+    }
+    names += L'\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+void DropOn(HWND window, const std::vector<std::string>& files) {
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
+}
+
+TEST_F(Win32WindowTest, DroppedFilesOpenTheFirst) {
+    const std::string unicodeName = "Bahnh\u00f6fe \u6771\u4eac.vktrack";
+    WriteTrack(TrackWithTubes(2, 0), Path(unicodeName));
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool onTheTextBox;  // dropped on the text box, whose parent takes the drop
+    } cases[] = {
+        {"one", {unicodeName}, false},
+        {"onTheTextBox", {"small.vktrack"}, true},
+        {"two", {"small.vktrack", unicodeName}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cancel(kBtnLoadId);  // Start's buttons and no TrackFileName
+        std::vector<std::string> files;
+        for (const std::string& file : c.files) {
+            files.push_back(Path(file));
+        }
+        const HWND target = c.onTheTextBox ? GetAncestor(Control(kText1Id), GA_PARENT) : Hwnd();
+        if (files.size() == 1) {
+            DropOn(target, files);
+        } else {
+            MessageBoxContent box;
+            auto closed = WhenWindowAppears(L"Load Track", [&box](HWND shown) {
+                box = ReadMessageBox(shown);
+                PressButton(shown, IDOK);
+            });
+            DropOn(target, files);
+            ASSERT_TRUE(closed.get());
+            const std::string text = Utf8(box.text);
+            EXPECT_EQ(text.rfind("VK-Strutwise opens one track at a time.", 0), 0u) << text;
+            EXPECT_NE(text.find(": small.vktrack\r\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("strutwise.exe optimize TRACK.vktrack -o OPTIMIZED"), std::string::npos) << text;
+            EXPECT_TRUE(box.informationIcon);
+            EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+            EXPECT_EQ(box.owner, Hwnd());
+        }
+
+        EXPECT_EQ(window_.Logic().TrackFileName(), files[0]);
+        EXPECT_EQ(window_.Logic().State(), WindowState::Loaded);
+        ExpectButtons(true, false);
+    }
+    EXPECT_NE(GetWindowLongW(Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0) << "the shell drops on the window";
+}
+
+TEST_F(Win32WindowTest, ADropWhileABoxIsOpenIsIgnored) {
+    dialogs_.answer = ScriptedDialogs::Choose(Path("missing.vktrack"));
+    auto closed = WhenWindowAppears(L"Load Error", [this](HWND box) {
+        DropOn(Hwnd(), {Path("small.vktrack")});  // handled by the box's message loop
+        PressButton(box, IDOK);
+    });
+    Click(kBtnLoadId);
+    ASSERT_TRUE(closed.get());
+
+    EXPECT_EQ(window_.Logic().State(), WindowState::Failed);
+    EXPECT_EQ(window_.Logic().TrackFileName(), Path("missing.vktrack"));
+    ExpectButtons(false, false);
+}
+
+// ---- The About item ---------------------------------------------------------------
+
+TEST_F(Win32WindowTest, AboutIsInTheSystemMenuAndShowsTheVersionAndTheCommandLinesFolder) {
+    const HMENU systemMenu = GetSystemMenu(Hwnd(), FALSE);
+    std::array<wchar_t, 64> item{};
+    ASSERT_GT(GetMenuStringW(systemMenu, kAboutCommandId, item.data(), static_cast<int>(item.size()), MF_BYCOMMAND), 0);
+    EXPECT_EQ(std::wstring(item.data()), L"&About VK-Strutwise\u2026");
+    const int items = GetMenuItemCount(systemMenu);
+    EXPECT_EQ(GetMenuItemID(systemMenu, items - 1), kAboutCommandId) << "last, after a separator";
+    EXPECT_NE(GetMenuState(systemMenu, static_cast<UINT>(items - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+
+    MessageBoxContent box;
+    auto closed = WhenWindowAppears(L"About VK-Strutwise", [&box](HWND shown) {
+        box = ReadMessageBox(shown);
+        PressButton(shown, IDOK);
+    });
+    SendMessageW(Hwnd(), WM_SYSCOMMAND, kAboutCommandId, 0);
+    ASSERT_TRUE(closed.get());
+
+    std::wstring program(MAX_PATH, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
+    const std::wstring folder = program.substr(0, program.rfind(L'\\'));
+    EXPECT_EQ(box.text.rfind(L"VK-Strutwise ", 0), 0u) << Utf8(box.text);
+    EXPECT_NE(box.text.find(L"strutwise.exe is in the same folder as vk-strutwise.exe:\n" + folder), std::wstring::npos)
+        << Utf8(box.text);
+    EXPECT_TRUE(box.informationIcon);
+    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+    EXPECT_EQ(box.owner, Hwnd());
+    EXPECT_EQ(window_.Logic().State(), WindowState::Start);
+}
+
+// ---- Keys ---------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    WindowState from;
+    WORD modifier;  // VK_MENU (Alt) or VK_CONTROL
+    WORD key;
+    bool inTextBox;  // typed while the text box has the focus
+    enum { Nothing, OpenDialog, Optimizes, SaveDialog } does;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+// Presses `modifier` and `key` together as a user does, and lets the window's
+// own message loop handle them, together with what they make of them.
+void PressKeys(Win32FrmMain& window, WORD modifier, WORD key) {
+    SetForegroundWindow(static_cast<HWND>(window.Handle()));
+    std::array<INPUT, 4> inputs{};
+    const WORD keys[] = {modifier, key, key, modifier};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    window.RunWaitingMessages();
+}
+
+class Keys : public Win32WindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, DoWhatTheirEnabledButtonDoes) {
+    const KeyCase& c = GetParam();
+    if (c.from != WindowState::Start) {
+        Load(Path("small.vktrack"));
+    }
+    if (c.from == WindowState::Optimized) {
+        Click(kBtnModId);
+    }
+    ASSERT_EQ(window_.Logic().State(), c.from);
+    dialogs_.lastOpen.reset();
+    dialogs_.lastSave.reset();
+    dialogs_.answer = ScriptedDialogs::Cancel();
+    SetFocus(Control(c.inTextBox ? kText1Id : kBtnLoadId));
+    const std::string textBefore = Text();
+
+    PressKeys(window_, c.modifier, c.key);
+
+    EXPECT_EQ(dialogs_.lastOpen.has_value(), c.does == KeyCase::OpenDialog);
+    EXPECT_EQ(dialogs_.lastSave.has_value(), c.does == KeyCase::SaveDialog);
+    EXPECT_EQ(window_.Logic().State(), c.does == KeyCase::Optimizes ? WindowState::Optimized : c.from);
+    if (c.does != KeyCase::Optimizes) {
+        EXPECT_EQ(Text(), textBefore) << "the key typed nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Window, Keys,
+    testing::Values(KeyCase{"AltL", WindowState::Start, VK_MENU, 'L', false, KeyCase::OpenDialog},
+                    KeyCase{"AltLInTheTextBox", WindowState::Start, VK_MENU, 'L', true, KeyCase::OpenDialog},
+                    KeyCase{"CtrlOInTheTextBox", WindowState::Start, VK_CONTROL, 'O', true, KeyCase::OpenDialog},
+                    KeyCase{"AltO", WindowState::Loaded, VK_MENU, 'O', false, KeyCase::Optimizes},
+                    KeyCase{"AltOBeforeALoad", WindowState::Start, VK_MENU, 'O', false, KeyCase::Nothing},
+                    KeyCase{"AltS", WindowState::Optimized, VK_MENU, 'S', false, KeyCase::SaveDialog},
+                    KeyCase{"CtrlSInTheTextBox", WindowState::Optimized, VK_CONTROL, 'S', true, KeyCase::SaveDialog},
+                    KeyCase{"CtrlSBeforeOptimize", WindowState::Loaded, VK_CONTROL, 'S', false, KeyCase::Nothing},
+                    KeyCase{"AltSBeforeOptimize", WindowState::Loaded, VK_MENU, 'S', false, KeyCase::Nothing}),
+    [](const testing::TestParamInfo<KeyCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace vk::test

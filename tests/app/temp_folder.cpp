@@ -1,4 +1,4 @@
-#include "tests/app/win32/temp_folder.h"
+#include "tests/app/temp_folder.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,7 @@ TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     folder_ = std::filesystem::temp_directory_path() /
-              ("vk-win32-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+              ("vk-app-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(folder_);
 }
 
