@@ -27,6 +27,11 @@ std::future<bool> WhenWindowAppears(std::wstring title, std::function<void(HWND)
 // appears within `timeout`; nullptr if it does not.
 HWND AwaitWindow(const std::wstring& title, DWORD process, std::chrono::seconds timeout = std::chrono::seconds(30));
 
+// Presses `modifier` (VK_MENU for Alt, VK_CONTROL) and `key` together and
+// lets them go, as a user types, to `window` brought to the front. The keys
+// wait in the queue of the window's thread until its message loop runs.
+void TypeKeys(HWND window, WORD modifier, WORD key);
+
 // Presses the dialog's button `id` as a click would, without waiting for the
 // dialog's thread (which may open a further modal window).
 void PressButton(HWND dialog, int id);

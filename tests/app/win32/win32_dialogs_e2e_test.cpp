@@ -1,7 +1,9 @@
-// The whole road through the system's own dialogs: the window's buttons open
-// the real GetOpenFileNameW and GetSaveFileNameW dialogs and MessageBoxW, a
-// helper thread types a name into each dialog and presses its buttons, and
-// the saved file is compared byte for byte with what the track should become.
+// The whole road through the system's own dialogs: the window's buttons and
+// keys open the real GetOpenFileNameW and GetSaveFileNameW dialogs and
+// MessageBoxW, a helper thread types a name into each dialog and presses its
+// buttons, and the saved file is compared byte for byte with what the track
+// should become. vk-strutwise.exe itself runs too, started with a track as
+// "Open with" starts it.
 #include "app/win32/win32_frm_main.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -108,6 +111,27 @@ TEST_F(SystemDialogs, LoadOptimizeAndSaveANameWithUmlautAndCjk) {
     EXPECT_EQ(FileBytes(saved + ".vktrack"), expectedBytes);
 }
 
+TEST_F(SystemDialogs, AltLAndCtrlOOpenTheOpenDialog) {
+    const struct {
+        const char* name;
+        WORD modifier;
+        WORD key;
+    } cases[] = {{"Alt+L", VK_MENU, 'L'}, {"Ctrl+O", VK_CONTROL, 'O'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogSeen seen;
+        auto cancelled = WhenWindowAppears(L"Load Track...", [&seen](HWND dialog) {
+            seen.fileType = WindowText(GetDlgItem(dialog, kFileTypeList));
+            PressButton(dialog, IDCANCEL);
+        });
+        TypeKeys(static_cast<HWND>(window_.Handle()), c.modifier, c.key);
+        window_.RunWaitingMessages();
+        EXPECT_TRUE(cancelled.get()) << "no open dialog";
+        EXPECT_EQ(seen.fileType, L"Varkosia Tracks (*.vktrack)");
+        EXPECT_EQ(window_.Logic().State(), WindowState::Start);
+    }
+}
+
 TEST_F(SystemDialogs, CancelKeepsTheStateAndABadFileShowsTheLoadErrorBox) {
     const std::string bad = folder_.Path("bad.vktrack");
     std::ofstream(TempFolder::FromUtf8(bad), std::ios::binary) << "KSRV and then nothing useful";
@@ -126,6 +150,109 @@ TEST_F(SystemDialogs, CancelKeepsTheStateAndABadFileShowsTheLoadErrorBox) {
     EXPECT_EQ(Utf8(box.text).rfind("Error Loading Track File!", 0), 0u) << Utf8(box.text);
     EXPECT_TRUE(box.exclamationIcon);
     EXPECT_EQ(window_.Logic().State(), WindowState::Failed);
+}
+
+// ---- vk-strutwise.exe started with a track ------------------------------------
+
+// The window program, started with a command line, and ended when the test
+// ends if it is still running.
+class WindowProgram {
+public:
+    explicit WindowProgram(const std::wstring& arguments) {
+        std::wstring program(MAX_PATH, L'\0');
+        program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
+        program = program.substr(0, program.rfind(L'\\') + 1) + L"vk-strutwise.exe";
+        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        started_ = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &process_) != FALSE;
+    }
+    ~WindowProgram() {
+        if (!started_) {
+            return;
+        }
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.hProcess, 1);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    WindowProgram(const WindowProgram&) = delete;
+    WindowProgram& operator=(const WindowProgram&) = delete;
+
+    [[nodiscard]] bool Started() const { return started_; }
+    [[nodiscard]] DWORD Id() const { return process_.dwProcessId; }
+    // The exit code once it ends within 30 seconds, or -1.
+    [[nodiscard]] long ExitCode() const {
+        DWORD code = 0;
+        if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0 ||
+            GetExitCodeProcess(process_.hProcess, &code) == FALSE) {
+            return -1;
+        }
+        return static_cast<long>(code);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// True once `condition` holds, within 30 seconds.
+bool Eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1500; ++i) {
+        if (condition()) {
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+TEST_F(SystemDialogs, TheProgramStartedWithATrackLoadsItOptimizesAndSaves) {
+    const std::string track = folder_.Path("Bahnh\u00f6fe \u6771\u4eac.vktrack");
+    ASSERT_NO_FATAL_FAILURE(WriteTrack(TrackWithTubes(247, 740), track));
+
+    WindowProgram program(L"\"" + Wide(track) + L"\"");
+    ASSERT_TRUE(program.Started());
+    const HWND window = AwaitWindow(L"VK-Strutwise", program.Id());
+    ASSERT_NE(window, nullptr);
+    const auto button = [window](int id) { return GetDlgItem(window, id); };
+    const auto click = [window, &button](int id) {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button(id)));
+    };
+    ASSERT_TRUE(Eventually([&] { return IsWindowEnabled(button(kBtnModId)) != FALSE; })) << "the track did not load";
+
+    click(kBtnModId);
+    ASSERT_TRUE(Eventually([&] { return IsWindowEnabled(button(kBtnSaveId)) != FALSE; }));
+    EXPECT_EQ(Utf8(WindowText(button(kText1Id))),
+              "Original Track had 1,234 Supports\r\nOptimized Track has 987 Supports");
+
+    const std::string saved = folder_.Path("Bahnh\u00f6fe \u6771\u4eac optimiert.vktrack");
+    std::wstring startName;
+    auto answered = WhenWindowAppears(
+        L"Save Track As...",
+        [&saved, &startName](HWND dialog) {
+            startName = WindowText(FileNameField(dialog));
+            SendMessageW(FileNameField(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(saved).c_str()));
+            PressButton(dialog, IDOK);
+        },
+        std::chrono::seconds(30), program.Id());
+    click(kBtnSaveId);
+    ASSERT_TRUE(answered.get()) << "no save dialog";
+    EXPECT_NE(startName.find(L"Bahnh\u00f6fe \u6771\u4eac"), std::wstring::npos) << "starts from the loaded track";
+    // The save renames its finished file into place, so the file is whole once it is there.
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(TempFolder::FromUtf8(saved)); }));
+
+    TrackDocument expected;
+    ASSERT_TRUE(LoadTrackFile(expected, track));
+    OptimizeSupports(expected);
+    std::vector<std::uint8_t> expectedBytes;
+    ASSERT_TRUE(BuildTrackImage(expected, expectedBytes));
+    EXPECT_EQ(FileBytes(saved), expectedBytes);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
 }
 
 }  // namespace

@@ -564,21 +564,6 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-// Presses `modifier` and `key` together as a user does, and lets the window's
-// own message loop handle them, together with what they make of them.
-void PressKeys(Win32FrmMain& window, WORD modifier, WORD key) {
-    SetForegroundWindow(static_cast<HWND>(window.Handle()));
-    std::array<INPUT, 4> inputs{};
-    const WORD keys[] = {modifier, key, key, modifier};
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        inputs[i].type = INPUT_KEYBOARD;
-        inputs[i].ki.wVk = keys[i];
-        inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-    }
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    window.RunWaitingMessages();
-}
-
 class Keys : public Win32WindowTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(Keys, DoWhatTheirEnabledButtonDoes) {
@@ -596,7 +581,8 @@ TEST_P(Keys, DoWhatTheirEnabledButtonDoes) {
     SetFocus(Control(c.inTextBox ? kText1Id : kBtnLoadId));
     const std::string textBefore = Text();
 
-    PressKeys(window_, c.modifier, c.key);
+    TypeKeys(Hwnd(), c.modifier, c.key);
+    window_.RunWaitingMessages();
 
     EXPECT_EQ(dialogs_.lastOpen.has_value(), c.does == KeyCase::OpenDialog);
     EXPECT_EQ(dialogs_.lastSave.has_value(), c.does == KeyCase::SaveDialog);
