@@ -11,13 +11,14 @@
 namespace vk {
 namespace {
 
-// "strutwise.exe is in the same folder as vk-strutwise.exe:" and the folder.
+// "strutwise.exe is beside vk-strutwise.exe in" and the folder on a line of
+// its own: a long folder then wraps by itself, not the program names.
 std::string WhereTheCommandLineIs(const CommandLinePlace& place) {
-    std::string where = place.program + " is in the same folder as " + place.windowProgram;
+    std::string where = place.program + " is beside " + place.windowProgram;
     if (place.folder.empty()) {
         return where + ".";
     }
-    return where + ":\n" + place.folder;
+    return where + " in\n" + place.folder;
 }
 
 std::string BareFileName(const std::string& path) {
@@ -30,7 +31,7 @@ std::string BareFileName(const std::string& path) {
 InformationBox AboutBox(const CommandLinePlace& place) {
     std::string details =
         "Merges support tubes that continue each other in a straight line, and saves the whole track again.\n\n";
-    details += "For many tracks at once, use the command line in " + place.console + ". ";
+    details += "For many tracks at once, use the command line in " + place.console + ":\n";
     details += WhereTheCommandLineIs(place);
     return {std::string(kWindowCaption) + " " + VK_STRUTWISE_VERSION, "About " + std::string(kWindowCaption),
             std::move(details)};

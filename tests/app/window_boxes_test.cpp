@@ -28,12 +28,8 @@ TEST(WindowBoxes, AboutSaysVersionPurposeAndWhereTheCommandLineIs) {
         const std::string& details = box.informativeText;
         EXPECT_TRUE(Contains(details, "Merges support tubes that continue each other in a straight line")) << details;
         EXPECT_TRUE(Contains(details, place.console)) << details;
-        EXPECT_TRUE(Contains(details, place.program + " is in the same folder as " + place.windowProgram)) << details;
-        if (place.folder.empty()) {
-            EXPECT_TRUE(details.ends_with(place.windowProgram + ".")) << details;
-        } else {
-            EXPECT_TRUE(details.ends_with(":\n" + place.folder)) << details;
-        }
+        const std::string where = place.program + " is beside " + place.windowProgram;
+        EXPECT_TRUE(details.ends_with(place.folder.empty() ? where + "." : where + " in\n" + place.folder)) << details;
     }
 }
 
@@ -50,7 +46,7 @@ TEST(WindowBoxes, SeveralTracksNamesTheFirstAndTheCommandForMany) {
         EXPECT_TRUE(Contains(box.informativeText, place.console)) << box.informativeText;
         EXPECT_TRUE(Contains(box.informativeText, place.program + " optimize TRACK.vktrack -o OPTIMIZED"))
             << box.informativeText;
-        EXPECT_TRUE(Contains(box.informativeText, place.program + " is in the same folder as"));
+        EXPECT_TRUE(Contains(box.informativeText, place.program + " is beside " + place.windowProgram));
     }
 }
 

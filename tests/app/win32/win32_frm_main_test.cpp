@@ -544,7 +544,7 @@ TEST_F(Win32WindowTest, AboutIsInTheSystemMenuAndShowsTheVersionAndTheCommandLin
     program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
     const std::wstring folder = program.substr(0, program.rfind(L'\\'));
     EXPECT_EQ(box.text.rfind(L"VK-Strutwise ", 0), 0u) << Utf8(box.text);
-    EXPECT_NE(box.text.find(L"strutwise.exe is in the same folder as vk-strutwise.exe:\n" + folder), std::wstring::npos)
+    EXPECT_NE(box.text.find(L"strutwise.exe is beside vk-strutwise.exe in\n" + folder), std::wstring::npos)
         << Utf8(box.text);
     EXPECT_TRUE(box.informationIcon);
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
