@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/picture_name.h"
 #include "cli/render_command.h"
 #include "cli/track_steps.h"
 #include "optimizer/optimization_report.h"
@@ -54,6 +55,13 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 }  // namespace
 
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator) {
+    if (!args.picture.empty()) {
+        if (const std::string problem = PictureNameProblem(args.picture, {args.input, SavedTrackFileName(args.output)});
+            !problem.empty()) {
+            err << "strutwise: " << problem << '\n';
+            return kExitUsage;
+        }
+    }
     TrackDocument doc;
     if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "cli/exit_codes.h"
+#include "cli/picture_name.h"
 #include "cli/track_steps.h"
 #include "trackio/atomic_file.h"
 
@@ -92,6 +93,10 @@ bool SavePictureForCommand(const Picture& picture, const std::string& name, std:
 }
 
 int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
+    if (const std::string problem = PictureNameProblem(args.output, {args.input}); !problem.empty()) {
+        err << "strutwise: " << problem << '\n';
+        return kExitUsage;
+    }
     TrackDocument doc;
     if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;

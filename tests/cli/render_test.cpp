@@ -2,7 +2,9 @@
 // what they print, what they write, and how they fail.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/cli_test_support.h"
@@ -85,6 +87,48 @@ TEST_F(RenderTest, FailuresSayWhyWithTheirExitCode) {
     }
     // The track is saved before the picture is drawn, and stays saved.
     EXPECT_TRUE(std::filesystem::exists(Path("saved.vktrack")));
+}
+
+// A picture never replaces a track: a name that could is a usage error,
+// refused before the load, so nothing at all is written.
+TEST_F(RenderTest, APictureNameThatCouldReplaceATrackIsRefusedBeforeAnyWork) {
+    const std::string inputBytes = ReadFileBytes(input_);
+    // Names that do not look like tracks but lead to one (where the system lets us make them).
+    std::vector<std::string> aliases;
+    std::error_code linkError;
+    std::filesystem::create_symlink(input_, Path("link.svg"), linkError);
+    if (!linkError) aliases.push_back(Path("link.svg"));
+    std::filesystem::create_hard_link(input_, Path("hard.svg"), linkError);
+    if (!linkError) aliases.push_back(Path("hard.svg"));
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"picture is the input", {"optimize", input_, "-o", Path("out"), "--picture", input_}},
+        {"picture is the output once .vktrack is added",
+         {"optimize", input_, "-o", Path("out"), "--picture", Path("out.vktrack")}},
+        {"picture is another track name, in any case",
+         {"optimize", input_, "-o", Path("out"), "--picture", Path("other.VkTrack")}},
+        {"render over the input", {"render", input_, "-o", input_}},
+        {"render to a track name", {"render", input_, "-o", Path("picture.vktrack")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("strutwise: the picture ", 0), 0U) << run.err;
+        EXPECT_NE(run.err.find(".svg"), std::string::npos) << "says what to do: " << run.err;
+    }
+    for (const std::string& alias : aliases) {
+        SCOPED_TRACE(alias);
+        EXPECT_EQ(Run({"optimize", input_, "-o", Path("out"), "--picture", alias}).exitCode, 2);
+        EXPECT_EQ(Run({"render", input_, "-o", alias}).exitCode, 2);
+    }
+    EXPECT_EQ(ReadFileBytes(input_), inputBytes);
+    EXPECT_FALSE(std::filesystem::exists(Path("out.vktrack")));
+    EXPECT_FALSE(std::filesystem::exists(Path("other.VkTrack")));
+    EXPECT_FALSE(std::filesystem::exists(Path("picture.vktrack")));
 }
 
 }  // namespace
