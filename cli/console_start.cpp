@@ -13,7 +13,7 @@ void WriteDoubleClickHelp(std::ostream& out) {
     const char* const help[] = {"strutwise", "--help"};
     std::ostringstream ignored;  // --help writes nothing to err
     RunCommandLine(2, help, out, ignored);
-    out << "This is a command-line program: run it from a Command Prompt or PowerShell.\n"
+    out << "\nThis is a command-line program: run it from a Command Prompt or PowerShell.\n"
         << "Press any key to close this window.";
 }
 

@@ -40,7 +40,7 @@ TEST(DoubleClickStart, ShowsTheHelpThenSaysWhereToRunItAndHowToClose) {
     std::ostringstream shown;
     WriteDoubleClickHelp(shown);
     EXPECT_EQ(shown.str(), help.str() +
-                               "This is a command-line program: run it from a Command Prompt or PowerShell.\n"
+                               "\nThis is a command-line program: run it from a Command Prompt or PowerShell.\n"
                                "Press any key to close this window.");
 }
 

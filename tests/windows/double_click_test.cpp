@@ -169,8 +169,8 @@ TEST(DoubleClick, FromACommandPromptOrWithInputFromAFileItFailsAtOnce) {
     }
     {
         SCOPED_TRACE("strutwise.exe <NUL");
-        const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+        const HANDLE nul =
+            ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         const HANDLE errFile = ::CreateFileW(WideFromUtf8(nulErr).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                              CREATE_ALWAYS, 0, nullptr);
         STARTUPINFOW startup{};
