@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -137,7 +140,42 @@ Command AddRender(CLI::App& app) {
 
 // The commands, in the order that --help lists them. A new command is a
 // function like those above and one entry here.
-constexpr std::array<Command (*)(CLI::App&), 5> kCommands{AddResave, AddInfo, AddOptimize, AddGenerate, AddRender};
+constexpr std::array<Command (*)(CLI::App&), 5> kCommands{AddResave, AddInfo, AddOptimize, AddRender, AddGenerate};
+
+constexpr const char* kMoreHelp = "Run 'strutwise --help' for more.";
+
+// "resave, info, optimize, render, generate": the names as --help lists them.
+std::string CommandNames(const std::vector<Command>& commands) {
+    std::string names;
+    for (const Command& command : commands) {
+        if (!names.empty()) names += ", ";
+        names += command.parsed->get_name();
+    }
+    return names;
+}
+
+bool IsHelpOrVersion(std::string_view argument) {
+    return argument == "-h" || argument == "--help" || argument == "--version";
+}
+
+// The message for a command line that names no command or a word that is not
+// one; nothing when the first word is a command or help or the version is
+// asked for. The parser's own message ("A subcommand is required") would name
+// neither the word nor the commands. Before the command only flags may stand,
+// so the first argument that is not an option is the command.
+std::optional<std::string> CommandWordProblem(int argc, const char* const* argv, const std::vector<Command>& commands) {
+    const std::string list = "The commands are: " + CommandNames(commands) + ".";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (IsHelpOrVersion(argument)) return std::nullopt;
+        if (argument.size() > 1 && argument.front() == '-') continue;
+        const bool known = std::any_of(commands.begin(), commands.end(),
+                                       [&](const Command& command) { return command.parsed->get_name() == argument; });
+        if (known) return std::nullopt;
+        return "strutwise: \"" + std::string(argument) + "\" is not a command. " + list;
+    }
+    return "strutwise: a command is needed. " + list;
+}
 
 // Runs the command that the parser chose. Exceptions stop at this boundary:
 // a command that runs out of memory or meets a failure of the standard
@@ -165,11 +203,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("strutwise ") + VK_STRUTWISE_VERSION);
     app.require_subcommand(1);
+    // The help speaks of commands, as the rest of the program does.
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     std::vector<Command> commands;
     commands.reserve(kCommands.size());
-    for (const auto add : kCommands) commands.push_back(add(app));
+    for (const auto add : kCommands) {
+        commands.push_back(add(app));
+        commands.back().parsed->group("Commands");
+    }
     app.footer(std::string(kExitCodes) + "\nRun 'strutwise COMMAND --help' for the options of a command.");
 
+    if (const auto problem = CommandWordProblem(argc, argv, commands)) {
+        err << *problem << '\n' << kMoreHelp << '\n';
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,5 +1,6 @@
 // Entry point of `strutwise`: everything happens in RunCommandLine. Here only
-// what concerns the process: output that could not be written fails the run.
+// what concerns the process: output that could not be written fails the run,
+// and a start by a double-click explains itself and waits for a key.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/console_start.h"
 #include "cli/exit_codes.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
 #endif
     vk::PrepareConsole();
     const std::vector<std::string> arguments = vk::CommandLineArguments(argc, argv);
+    if (vk::StartedByDoubleClick(arguments.size() <= 1, vk::AloneOnOwnConsole())) {
+        vk::WriteDoubleClickHelp(std::cout);
+        std::cout.flush();
+        vk::WaitForKeyPress();
+        return vk::kExitSuccess;
+    }
     std::vector<const char*> pointers;
     pointers.reserve(arguments.size());
     for (const std::string& argument : arguments) pointers.push_back(argument.c_str());

@@ -6,6 +6,11 @@ foreach(program strutwise vk-strutwise)
     install(TARGETS ${program} RUNTIME DESTINATION .)
   endif()
 endforeach()
+# The read-me's title holds the version, so its underline is made to fit.
+# CRLF line ends, as Notepad expects.
+set(VK_README_TITLE "VK-Strutwise ${PROJECT_VERSION} for Windows (64-bit)")
+string(LENGTH "${VK_README_TITLE}" title_length)
+string(REPEAT "=" ${title_length} VK_README_UNDERLINE)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples FILES_MATCHING PATTERN "*.vktrack")

@@ -1,11 +1,26 @@
-# What a Windows build adds: Win32 headers in their wide form, and, when the
-# build runs on Linux, wine to run the test programs and GoogleTest, CLI11 and
-# nlohmann-json taken from the host's packages.
+# What a Windows build adds: Win32 headers in their wide form, the programs'
+# icon and version resource, and, when the build runs on Linux, wine to run the
+# test programs and GoogleTest, CLI11 and nlohmann-json taken from the host's
+# packages.
 target_compile_definitions(vk_options INTERFACE
   UNICODE _UNICODE         # the Win32 calls take UTF-16; names are UTF-8 inside
   NOMINMAX                 # keep std::min and std::max usable
   WIN32_LEAN_AND_MEAN      # windows.h without commdlg.h and its clashing macros
   _FILE_OFFSET_BITS=64)    # 64-bit sizes in the C library's file calls
+
+enable_language(RC)
+# Gives the program `target` (built as target.exe) the icon of VK-Strutwise
+# and a version resource with the project's version and `description`, from
+# the one template that both programs share.
+function(vk_add_program_resources target description)
+  set(VK_PROGRAM ${target})
+  set(VK_PROGRAM_DESCRIPTION ${description})
+  set(VK_PROGRAM_ICON ${PROJECT_SOURCE_DIR}/app/win32/vk-strutwise.ico)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-program.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/program-resources.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${VK_PROGRAM_ICON})
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
 
 if(NOT CMAKE_CROSSCOMPILING)
   return()

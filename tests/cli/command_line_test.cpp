@@ -2,9 +2,12 @@
 // stdout; --help on every level and --version exit 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -66,6 +69,40 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
         EXPECT_NE(run.err, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "a usage error must not write anything";
+}
+
+// A word that is not a command, or no command at all, is named as such, with
+// the commands listed, instead of the parser's "A subcommand is required".
+TEST_F(CommandLine, AMissingOrUnknownCommandIsNamedAndTheCommandsListed) {
+    const std::string commands =
+        "The commands are: resave, info, optimize, render, generate.\n"
+        "Run 'strutwise --help' for more.\n";
+    const std::string missing = "strutwise: a command is needed. " + commands;
+    const std::string out = Path("out");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, missing},
+        {{"--bogus"}, missing},
+        {{"frobnicate"}, "strutwise: \"frobnicate\" is not a command. " + commands},
+        {{"frobnicate", "in.vktrack", "-o", out}, "strutwise: \"frobnicate\" is not a command. " + commands},
+        {{"--bogus", "Optimize", "in.vktrack"}, "strutwise: \"Optimize\" is not a command. " + commands},
+        {{"in.vktrack", "optimize"}, "strutwise: \"in.vktrack\" is not a command. " + commands},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.empty() ? "no arguments" : args.front());
+        const RunResult run = RunInProcess(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message);
+    }
+    // The list is the one that --help shows, in its order.
+    const RunResult help = RunInProcess({"--help"});
+    EXPECT_NE(help.out.find("Usage: strutwise [OPTIONS] COMMAND\n"), std::string::npos) << help.out;
+    std::vector<std::size_t> places{help.out.find("\nCommands:\n")};
+    for (const char* name : {"resave", "info", "optimize", "render", "generate"}) {
+        places.push_back(help.out.find(std::string("\n  ") + name + " "));
+        ASSERT_NE(places.back(), std::string::npos) << name << " is not listed:\n" << help.out;
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << help.out;
 }
 
 TEST_F(CommandLine, HelpOnEveryLevelAndVersionExitZero) {
