@@ -119,10 +119,12 @@ TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     ASSERT_FALSE(report["chunks"].empty()) << json.out;
     EXPECT_EQ(report["chunks"].back(),
               nlohmann::json::parse(R"({"tag": "X1 Z", "offset": )" + std::to_string(offset) +
-                                    R"(, "storedSize": 0, "childCount": null, "known": false})"))
+                                    R"(, "storedSize": 0, "childCount": null, "known": false, "count": 1, "end": )" +
+                                    std::to_string(offset + 12) + "}"))
         << json.out;
     EXPECT_EQ(report["skippedChunks"],
-              nlohmann::json::parse(R"([{"tag": "x1 z", "offset": )" + std::to_string(offset) + R"(, "length": 12}])"))
+              nlohmann::json::parse(R"([{"tag": "x1 z", "offset": )" + std::to_string(offset) +
+                                    R"(, "length": 12, "count": 1, "end": )" + std::to_string(offset + 12) + "}]"))
         << json.out;
     EXPECT_EQ(report["bytesAfterLastChunk"], 3) << json.out;
 }
