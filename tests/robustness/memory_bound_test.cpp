@@ -274,6 +274,7 @@ void RunStrutwise(std::vector<std::string> args, const fs::path& out, const fs::
     dup2(errFd, 2);
     args.insert(args.begin(), STRUTWISE_BINARY);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     execv(STRUTWISE_BINARY, argv.data());
@@ -298,7 +299,7 @@ protected:
 
 TEST_F(LargeHostileFileTest, LoadReportAndSaveStayWithinTwiceTheFileAndNotesWithin64KB) {
     if (kAddressSanitizer) GTEST_SKIP() << "ASan's shadow memory and quarantine are not the program's";
-    constexpr std::size_t kMostNoteBytes = 64 * 1024;
+    constexpr std::size_t kMostNoteBytes = std::size_t{64} * 1024;
     const fs::path track = folder_ / "hostile.vktrack";
     const fs::path out = folder_ / "stdout";
     const fs::path err = folder_ / "stderr";
