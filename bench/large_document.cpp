@@ -3,6 +3,7 @@
 // track segments.
 #include "large_document.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,7 +35,8 @@ TrackDocument MakeLargeDocument(std::size_t megabytes) {
         doc.tube.tubes.push_back(t);
     }
     for (std::size_t i = 0; i < scaled(2000); ++i) {
-        doc.rasc.rascRecords.push_back(RascRecord{2, {RascEntry{1, 0.5F}, RascEntry{2, 1.5F}}});
+        const std::array<RascEntry, 2> entries{RascEntry{1, 0.5F}, RascEntry{2, 1.5F}};
+        doc.rasc.addRecord(2, entries);
         doc.catw.catwRecords.push_back(CatwRecord{1, 2, 3, 4, 5, 6, 8});
     }
 
@@ -47,12 +49,12 @@ TrackDocument MakeLargeDocument(std::size_t megabytes) {
         doc.bezr.bezierRecords.push_back(b);
     }
     for (std::size_t i = 0; i < scaled(100000); ++i) {
-        SegmentRecord s;
+        WholeSegment s;
         s.kind = static_cast<std::int32_t>(i % 5);
         s.value1 = static_cast<std::int32_t>(i & 0xFFFFFF);
         s.block1.single1 = 1.0F;
         s.block4.single7 = 2.0F;
-        doc.segm.segmentRecords.push_back(s);
+        doc.segm.add(s);
     }
 
     for (std::size_t i = 0; i < scaled(50000); ++i) {

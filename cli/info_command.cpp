@@ -15,6 +15,7 @@
 #include "cli/json_text.h"
 #include "cli/track_steps.h"
 #include "trackio/chunk_kinds.h"
+#include "trackio/group_thousands.h"
 #include "trackio/printable_bytes.h"
 
 namespace vk {
@@ -40,7 +41,7 @@ void WriteRow(std::ostream& out, std::string_view label, const auto& value) {
 }
 
 void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
-                const std::vector<ChunkVisit>& walk, std::ostream& out) {
+                const ChunkWalk& walk, std::ostream& out) {
     out << "Track file   " << name << '\n';
     if (fileSize) out << "File size    " << *fileSize << " bytes\n";
     out << "Header       size field " << doc.headerSize << ", " << doc.topLevelCount << " top-level chunks\n";
@@ -54,10 +55,18 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, 
             << std::setw(12) << visit.offset << std::setw(14) << visit.storedSize;
         if (visit.known) {
             out << std::setw(10) << visit.childCount << "  known\n";
-        } else {
+        } else if (visit.count == 1) {
             out << std::setw(10) << "-"
                 << "  skipped\n";
+        } else {
+            out << std::setw(10) << "-"
+                << "  skipped: " << GroupThousands(visit.count) << " in a row, to offset " << GroupThousands(visit.end)
+                << '\n';
         }
+    }
+    if (walk.visitsNotKept() > 0) {
+        out << "  \u2026 and " << GroupThousands(walk.visitsNotKept()) << " more not shown ("
+            << GroupThousands(walk.chunkCount()) << " chunks met in all)\n";
     }
 
     out << "\nRecords\n";
@@ -84,11 +93,13 @@ Json ChunkJson(const ChunkVisit& visit) {
                 {"offset", visit.offset},
                 {"storedSize", visit.storedSize},
                 {"childCount", visit.known ? Json(visit.childCount) : Json(nullptr)},
-                {"known", visit.known}};
+                {"known", visit.known},
+                {"count", visit.count},
+                {"end", visit.end}};
 }
 
 void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
-               const std::vector<ChunkVisit>& walk, const TrackResult& loaded, std::ostream& out) {
+               const ChunkWalk& walk, const TrackResult& loaded, std::ostream& out) {
     Json report;
     report["file"] = JsonText(name);
     report["fileSize"] = fileSize ? Json(*fileSize) : Json(nullptr);
@@ -96,11 +107,22 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
     report["topLevelCount"] = doc.topLevelCount;
     report["chunks"] = Json::array();
     for (const ChunkVisit& visit : walk) report["chunks"].push_back(ChunkJson(visit));
+    // The lists hold what the load kept (runs folded, at most a thousand
+    // entries); the totals are exact.
+    report["chunkCount"] = walk.chunkCount();
+    report["chunksNotListed"] = walk.visitsNotKept();
+    const SkippedChunks& skipped = loaded.skippedChunks;
     report["skippedChunks"] = Json::array();
-    for (const SkippedChunk& chunk : loaded.skippedChunks) {
-        report["skippedChunks"].push_back(
-            Json{{"tag", JsonText(chunk.tag)}, {"offset", chunk.offset}, {"length", chunk.length}});
+    for (const SkippedChunk& chunk : skipped) {
+        report["skippedChunks"].push_back(Json{{"tag", JsonText(chunk.tag)},
+                                               {"offset", chunk.offset},
+                                               {"length", chunk.length},
+                                               {"count", chunk.count},
+                                               {"end", chunk.end()}});
     }
+    report["skippedChunkCount"] = skipped.chunkCount();
+    report["skippedBytes"] = skipped.byteCount();
+    report["skippedRunsNotListed"] = skipped.runsNotKept();
     report["bytesAfterLastChunk"] = loaded.bytesAfterLastChunk;
     report["counts"] = Json::object();
     ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { report["counts"][figure.key] = figure.value(doc); });
@@ -116,7 +138,7 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
 
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     TrackDocument doc;
-    std::vector<ChunkVisit> walk;
+    ChunkWalk walk;
     TrackResult loaded;
     if (!LoadTrackForCommand(doc, args.input, err, &walk, &loaded)) {
         return kExitTrackFailure;

@@ -22,7 +22,7 @@ void WriteFailure(std::ostream& err, const char* headline, const std::string& na
 
 }  // namespace
 
-bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, std::vector<ChunkVisit>* walk,
+bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, ChunkWalk* walk,
                          TrackResult* loaded) {
     const SlowStepNote note(err, "loading " + name);
     TrackResult result = LoadTrackFile(doc, name, walk);

@@ -21,8 +21,8 @@ namespace vk {
 // message to `err` and returns false. What the load passed over and a save
 // would leave out goes to `err` as one "note: ..." line each, unless the
 // caller takes the result in `loaded` to show it itself.
-bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
-                         std::vector<ChunkVisit>* walk = nullptr, TrackResult* loaded = nullptr);
+bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, ChunkWalk* walk = nullptr,
+                         TrackResult* loaded = nullptr);
 
 // Saves `doc` as the window does; the file written is SavedTrackFileName(name).
 // On failure writes the message to `err` and returns false; the target file is

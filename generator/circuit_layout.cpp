@@ -142,8 +142,8 @@ float Steps(SplitMix64& random, std::int32_t lo, std::int32_t hi, float step) {
 }
 
 // One segment per spline node, its kind from the section.
-SegmentRecord Segment(const PathNode& node, std::size_t position, SplitMix64& random) {
-    SegmentRecord segment;
+WholeSegment Segment(const PathNode& node, std::size_t position, SplitMix64& random) {
+    WholeSegment segment;
     switch (node.section) {
         case Section::Station: segment.kind = 1; break;
         case Section::Lift: segment.kind = 2; break;
@@ -266,7 +266,7 @@ void BuildTrackPath(const CircuitLayout& layout, SplitMix64& random, TrackDocume
     doc.segm.segmentRecords.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         doc.bezr.bezierRecords.push_back(SplineRecord(nodes[i], random));
-        doc.segm.segmentRecords.push_back(Segment(nodes[i], i, random));
+        doc.segm.add(Segment(nodes[i], i, random));
     }
     doc.segm.segmentFlag = true;
 

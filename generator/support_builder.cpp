@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 namespace vk {
@@ -223,13 +224,12 @@ public:
 
     // A carried record of a few entries for every other column.
     void rascRecord(std::size_t column) {
-        RascRecord rasc;
-        rasc.entryCount = random_.below(4);
-        rasc.entries.reserve(static_cast<std::size_t>(rasc.entryCount));
-        for (std::int32_t e = 0; e < rasc.entryCount; ++e) {
-            rasc.entries.push_back(RascEntry{static_cast<std::int32_t>(column), static_cast<float>(e) * 0.5F});
+        const std::int32_t entryCount = random_.below(4);
+        std::array<RascEntry, 4> entries{};
+        for (std::int32_t e = 0; e < entryCount; ++e) {
+            entries[static_cast<std::size_t>(e)] = {static_cast<std::int32_t>(column), static_cast<float>(e) * 0.5F};
         }
-        doc_.rasc.rascRecords.push_back(std::move(rasc));
+        doc_.rasc.addRecord(entryCount, std::span(entries).first(static_cast<std::size_t>(entryCount)));
     }
 
 private:

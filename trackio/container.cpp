@@ -162,7 +162,7 @@ bool ExpectChunkTag(Reader& r) {
     return false;
 }
 
-TrackResult Load(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
+TrackResult Load(TrackDocument& doc, Reader& r, ChunkWalk* walk) {
     ResetTrackDocument(doc);
     TrackResult result;
     if (walk != nullptr) walk->clear();
@@ -192,14 +192,16 @@ TrackResult Load(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
             if (r.failed()) break;
             const ChunkFrame& frame = kind->frame(doc);
             stillToCome += frame.ChildCount;
-            if (walk != nullptr) walk->push_back({tag, offset, frame.ChunkSize, frame.ChildCount, true});
+            if (walk != nullptr) {
+                walk->addKnown(tag, offset, frame.ChunkSize, frame.ChildCount, static_cast<std::int64_t>(r.position()));
+            }
         } else {
             r.setChunk(tag);
             const std::int32_t size = SkipChunk(r);
             if (r.failed()) break;
-            if (walk != nullptr) walk->push_back({tag, offset, size, 0, false});
-            const std::uint64_t landed = std::min(r.position(), r.size());
-            result.skippedChunks.push_back({tagAsRead, offset, static_cast<std::int64_t>(landed - at)});
+            const auto landed = static_cast<std::int64_t>(std::min(r.position(), r.size()));
+            if (walk != nullptr) walk->addSkipped(tag, tagAsRead, offset, size, landed);
+            result.skippedChunks.add(tagAsRead, offset, landed - offset);
         }
         --stillToCome;
     }
@@ -221,7 +223,7 @@ TrackResult Load(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
 
 // Every list's size is checked against the file before it is allocated, but a
 // large honest file may still not fit in memory; that is a failed load too.
-TrackResult LoadOrFail(TrackDocument& doc, Reader& r, std::vector<ChunkVisit>* walk) {
+TrackResult LoadOrFail(TrackDocument& doc, Reader& r, ChunkWalk* walk) {
     const std::uint64_t size = r.size();
     TrackResult loaded = FailWhenOutOfMemory([&] { return Load(doc, r, walk); },
                                              [&] {
@@ -280,12 +282,12 @@ void WriteTrackFile(Writer& out, TrackDocument& doc) {
            "the writer and the size count disagree");
 }
 
-TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, std::vector<ChunkVisit>* walk) {
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, ChunkWalk* walk) {
     Reader r(image);
     return LoadOrFail(doc, r, walk);
 }
 
-TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, std::vector<ChunkVisit>* walk) {
+TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, ChunkWalk* walk) {
     Reader r(stream);
     return LoadOrFail(doc, r, walk);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "trackio/block_stream.h"
+#include "trackio/chunk_walk.h"
 #include "trackio/codec.h"
 #include "trackio/document.h"
 #include "trackio/large_block.h"
@@ -53,27 +54,17 @@ TrackResult CheckTrackFileStart(std::span<const std::uint8_t> first);
 // it (a RASC record's entries, the terrain's cells).
 TrackResult ComputeChunkSizes(TrackDocument& doc);
 
-// One chunk met by the chunk walk of a load, for reports such as `strutwise info`.
-struct ChunkVisit {
-    std::string tag;              // as read, upper-cased
-    std::int64_t offset = 0;      // offset of the tag in the file
-    std::int32_t storedSize = 0;  // the size field as stored
-    std::int32_t childCount = 0;  // the child count read (0 for a skipped chunk)
-    bool known = false;           // false: passed over by its size field
-};
-
 // Clears the whole document: every list empty, every text empty, every number 0.
 void ResetTrackDocument(TrackDocument& doc);
 
 // Parses a whole file image already in memory (magic, header, chunk walk).
 // `doc` is cleared first and left cleared on failure. When `walk` is given it
-// receives the chunks met, in file order.
-TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image,
-                           std::vector<ChunkVisit>* walk = nullptr);
+// receives the chunks met, in file order (runs of skipped chunks folded).
+TrackResult LoadTrackImage(TrackDocument& doc, std::span<const std::uint8_t> image, ChunkWalk* walk = nullptr);
 // The same for a file decoded as its blocks arrive; what it gives is what
 // LoadTrackImage gives for the file's bytes, except where reading them fails
 // (CannotRead, with the system's reason).
-TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, std::vector<ChunkVisit>* walk = nullptr);
+TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, ChunkWalk* walk = nullptr);
 
 // Sets the child counts of the saved tree and computes every size field, as a
 // save needs them before its first byte is written. Fails like

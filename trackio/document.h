@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,18 @@ struct SegmentBlock1 {
     float single9 = 0, single10 = 0, single11 = 0;
 };
 
-// Kinds 2 and 3 declare the same fields; their disk layouts differ.
+// Kinds 2 and 3 declare the same fields; their disk layouts differ, so they
+// are two types.
 struct SegmentBlock2 {
     float single1 = 0, single2 = 0, single3 = 0;
     std::uint8_t byte1 = 0;
     bool flag1 = false, flag2 = false;
 };
-using SegmentBlock3 = SegmentBlock2;
+struct SegmentBlock3 {
+    float single1 = 0, single2 = 0, single3 = 0;
+    std::uint8_t byte1 = 0;
+    bool flag1 = false, flag2 = false;
+};
 
 struct SegmentBlock4 {
     bool flag1 = false, flag2 = false;
@@ -107,16 +113,32 @@ struct SegmentRecord {
     std::int32_t kind = 0;                            // 1…4 select a block, 0 a bare block length, others nothing
     std::int32_t value1 = 0, value2 = 0, value3 = 0;  // 24-bit values
     bool flag1 = false, flag2 = false;
-    SegmentBlock1 block1;  // only the block that `kind` selects is read and written
+    std::uint32_t block = 0;  // kinds 1…4: the index of its block in the chunk's list of that kind
+};
+
+// A segment with a block of every kind, as code that builds a track fills one
+// in; SegmChunk::add keeps the record and the one block that its kind selects.
+struct WholeSegment : SegmentRecord {
+    SegmentBlock1 block1;
     SegmentBlock2 block2;
     SegmentBlock3 block3;
     SegmentBlock4 block4;
 };
 
+// The blocks stand in lists of their own kind: a record of a kind without a
+// block takes 33 bytes on disk, and with room for every block it took 148 in
+// memory.
 struct SegmChunk {
     ChunkFrame frame;
     bool segmentFlag = false;
     List<SegmentRecord> segmentRecords;
+    List<SegmentBlock1> blocks1;
+    List<SegmentBlock2> blocks2;
+    List<SegmentBlock3> blocks3;
+    List<SegmentBlock4> blocks4;
+
+    // Appends the record, and the block that its kind selects to that kind's list.
+    void add(const WholeSegment& segment);
 };
 
 // ---- "SUPP", "FUND", "RASC", "FREN", "TUBE", "CATW" ------------------------
@@ -153,11 +175,12 @@ struct RascEntry {
     float singleValue = 0;
 };
 
-// `entryCount` is carried as stored, even when 0 or negative; `entries` then is
-// empty. Otherwise `entries` holds exactly `entryCount` entries.
+// `entryCount` is carried as stored, even when 0 or negative (the record then
+// has no entries). Its entries are RascChunk::rascEntries[firstEntry …],
+// max(entryCount, 0) of them.
 struct RascRecord {
     std::int32_t entryCount = 0;
-    List<RascEntry> entries;
+    std::uint32_t firstEntry = 0;
 };
 
 // `reservedLength` zero bytes follow the record on disk when it is positive.
@@ -175,9 +198,18 @@ struct FundChunk {
     List<Foundation> foundations;
 };
 
+// The entries of all records stand in one list, record after record: a record
+// without entries takes 4 bytes on disk, and with a list of its own it took 32
+// in memory.
 struct RascChunk {
     ChunkFrame frame;
     List<RascRecord> rascRecords;
+    List<RascEntry> rascEntries;
+
+    // Appends a record with `entryCount` and these entries.
+    void addRecord(std::int32_t entryCount, std::span<const RascEntry> entries);
+    // The entries of `record`, a record of this chunk.
+    [[nodiscard]] std::span<const RascEntry> entriesOf(const RascRecord& record) const;
 };
 
 struct FrenChunk {

@@ -17,6 +17,14 @@
 //   fixedList(list, size)       a list whose records all take `size` bytes: the
 //                               whole run is checked once and then read or
 //                               written without a check per field
+//   records(..., context)       records whose transfer() also takes `context`
+//                               (the chunk that holds lists shared by its records)
+//   run(n, list, first, size)   n records of `size` bytes that a record keeps in
+//                               a list of its chunk, from list[first] on; a
+//                               load appends them and sets `first`
+//   element(list, index)        one record that a record keeps in a list of its
+//                               chunk, at list[index]; a load appends it and
+//                               sets `index`
 //   grid(columns, rows, cells)  columns x rows singles, the counts stored elsewhere
 #pragma once
 
@@ -79,13 +87,21 @@ struct RecordWriter {
     }
     void constant(std::int32_t v) { int32(v); }
 
-    template <class T>
-    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/) {
-        for (T& record : list) transfer(*this, record);
+    template <class T, class... Context>
+    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/, Context&... context) {
+        for (T& record : list) transfer(*this, record, context...);
     }
     template <class T>
     void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t minRecordSize) {
         records(n, list, minRecordSize);
+    }
+    template <class T>
+    void run(std::int64_t n, List<T>& list, std::uint32_t first, std::uint64_t /*size*/) {
+        for (std::int64_t i = 0; i < n; ++i) transfer(*this, list[first + static_cast<std::size_t>(i)]);
+    }
+    template <class T>
+    void element(List<T>& list, std::uint32_t index) {
+        transfer(*this, list[index]);
     }
 
 private:
@@ -115,8 +131,8 @@ public:
 
     // Checks the count against the bytes left before allocating anything: n
     // records need at least n * minRecordSize bytes.
-    template <class T>
-    void records(std::int64_t n, List<T>& list, std::uint64_t minRecordSize) {
+    template <class T, class... Context>
+    void records(std::int64_t n, List<T>& list, std::uint64_t minRecordSize, Context&... context) {
         list.clear();
         if (!countFits(n, minRecordSize)) return;
         list.reserve(static_cast<std::size_t>(n));
@@ -125,37 +141,40 @@ public:
         const bool outermost = r_.record() < 0;
         for (std::int64_t i = 0; i < n; ++i) {
             if (outermost) r_.setRecord(i);
-            transfer(*this, list.emplace_back());
+            transfer(*this, list.emplace_back(), context...);
             if (r_.failed()) return;
         }
         if (outermost) r_.setRecord(-1);
     }
 
-    // The records come in runs, as many as the reader holds in one piece (a
-    // whole block of a streamed file), each checked once.
     template <class T>
     void fixedRecords(std::int64_t n, List<T>& list, std::uint64_t recordSize) {
         list.clear();
         if (!countFits(n, recordSize) || n == 0) return;
         list.reserve(static_cast<std::size_t>(n));
-        for (auto left = static_cast<std::uint64_t>(n); left > 0;) {
-            const Reader::Run run = r_.takeRun(left, recordSize);
-            if (run.bytes == nullptr) return;  // the file could not be read to its end
-            const std::uint8_t* p = run.bytes;
-            for (std::uint64_t i = 0; i < run.count; ++i) {
-                FixedReader fixed{p};
-                transfer(fixed, list.emplace_back());
-                assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
-                p += recordSize;
-            }
-            left -= run.count;
-        }
+        append(n, list, recordSize);
+    }
+
+    // The list grows as records are added: it holds the runs of many records.
+    template <class T>
+    void run(std::int64_t n, List<T>& list, std::uint32_t& first, std::uint64_t size) {
+        if (!countFits(n, size) || !indexFits(list, static_cast<std::uint64_t>(n))) return;
+        first = static_cast<std::uint32_t>(list.size());
+        append(n, list, size);
+    }
+
+    // Read field by field, so that a file cut short names the field it cuts.
+    template <class T>
+    void element(List<T>& list, std::uint32_t& index) {
+        if (!indexFits(list, 1)) return;
+        index = static_cast<std::uint32_t>(list.size());
+        transfer(*this, list.emplace_back());
     }
 
     // The common case: the count directly followed by its records.
-    template <class T>
-    void list(List<T>& l, std::uint64_t minRecordSize) {
-        records(count(l), l, minRecordSize);
+    template <class T, class... Context>
+    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
+        records(count(l), l, minRecordSize, context...);
     }
 
     template <class T>
@@ -166,6 +185,35 @@ public:
     void grid(std::int32_t columns, std::int32_t rows, List<float>& cells);
 
 private:
+    // A list that records index with 32 bits holds at most 2^32 - 1 records:
+    // a file of some hundred gigabytes, which nothing would load anyway.
+    template <class T>
+    bool indexFits(const List<T>& list, std::uint64_t n) {
+        constexpr std::uint64_t kMost = 0xFFFFFFFFU;
+        if (list.size() + n <= kMost) return true;
+        r_.fail(TrackErrorCode::CountTooLarge, r_.position(),
+                "more than " + GroupThousands(static_cast<std::int64_t>(kMost)) + " records in one chunk");
+        return false;
+    }
+
+    // The records come in runs, as many as the reader holds in one piece (a
+    // whole block of a streamed file), each checked once.
+    template <class T>
+    void append(std::int64_t n, List<T>& list, std::uint64_t recordSize) {
+        for (auto left = static_cast<std::uint64_t>(n); left > 0;) {
+            const Reader::Run piece = r_.takeRun(left, recordSize);
+            if (piece.bytes == nullptr) return;  // the file could not be read to its end
+            const std::uint8_t* p = piece.bytes;
+            for (std::uint64_t i = 0; i < piece.count; ++i) {
+                FixedReader fixed{p};
+                transfer(fixed, list.emplace_back());
+                assert(fixed.p == p + recordSize && "a fixed record's layout disagrees with its size");
+                p += recordSize;
+            }
+            left -= piece.count;
+        }
+    }
+
     // A count below zero, or one whose records cannot fit in what is left of
     // the file, fails the load.
     bool countFits(std::int64_t n, std::uint64_t minRecordSize) {
@@ -204,13 +252,13 @@ public:
         return static_cast<std::int64_t>(list.size());
     }
 
-    template <class T>
-    void records(std::int64_t n, List<T>& list, std::uint64_t /*minRecordSize*/) {
+    template <class T, class... Context>
+    void records(std::int64_t n, List<T>& list, std::uint64_t /*minRecordSize*/, Context&... context) {
         if (!sizeMatches(n, list.size())) return;
         const bool outermost = record_ < 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (outermost) record_ = static_cast<std::int64_t>(i);
-            transfer(*this, list[i]);
+            transfer(*this, list[i], context...);
         }
         if (outermost) record_ = -1;
     }
@@ -221,10 +269,29 @@ public:
         total_ += list.size() * recordSize;
     }
 
-    // The common case: the count directly followed by its records.
     template <class T>
-    void list(List<T>& l, std::uint64_t minRecordSize) {
-        records(count(l), l, minRecordSize);
+    void run(std::int64_t n, const List<T>& list, std::uint32_t first, std::uint64_t size) {
+        if (first + static_cast<std::uint64_t>(n) > list.size()) {
+            failInconsistent("names " + std::to_string(n) + " records from " + std::to_string(first) +
+                             " in a list of " + std::to_string(list.size()));
+            return;
+        }
+        total_ += static_cast<std::uint64_t>(n) * size;
+    }
+
+    template <class T>
+    void element(const List<T>& list, std::uint32_t index) {
+        if (index >= list.size()) {
+            failInconsistent("names record " + std::to_string(index) + " in a list of " + std::to_string(list.size()));
+            return;
+        }
+        transfer(*this, const_cast<T&>(list[index]));
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T, class... Context>
+    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
+        records(count(l), l, minRecordSize, context...);
     }
 
     template <class T>
@@ -284,18 +351,18 @@ public:
     // first, so that the room for it is made, and checked, once. A record
     // longer than a streaming writer's block (a long text, many reserved
     // bytes) goes field by field instead.
-    template <class T>
-    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/) {
+    template <class T, class... Context>
+    void records(std::int64_t /*n*/, List<T>& list, std::uint64_t /*minRecordSize*/, Context&... context) {
         for (T& record : list) {
             SizeCounter counter;
-            transfer(counter, record);
+            transfer(counter, record, context...);
             if (counter.total() > w_.largestPut()) {
-                transfer(*this, record);
+                transfer(*this, record, context...);
                 continue;
             }
             std::uint8_t* p = w_.put(counter.total());
             RecordWriter out{p};
-            transfer(out, record);
+            transfer(out, record, context...);
             assert(out.p == p + counter.total() && "a record's layout counts other bytes than it writes");
         }
     }
@@ -316,10 +383,31 @@ public:
         });
     }
 
-    // The common case: the count directly followed by its records.
     template <class T>
-    void list(List<T>& l, std::uint64_t minRecordSize) {
-        records(count(l), l, minRecordSize);
+    void run(std::int64_t n, List<T>& list, std::uint32_t first, std::uint64_t size) {
+        if (size > w_.largestPut()) {  // only with blocks smaller than any real one
+            for (std::int64_t i = 0; i < n; ++i) transfer(*this, list[first + static_cast<std::size_t>(i)]);
+            return;
+        }
+        inRuns(static_cast<std::size_t>(n), size, [&](std::size_t done, std::size_t count, std::uint8_t* p) {
+            for (std::size_t i = first + done; i < first + done + count; ++i) {
+                RecordWriter fixed{p};
+                transfer(fixed, list[i]);
+                assert(fixed.p == p + size && "a fixed record's layout disagrees with its size");
+                p += size;
+            }
+        });
+    }
+
+    template <class T>
+    void element(List<T>& list, std::uint32_t index) {
+        transfer(*this, list[index]);
+    }
+
+    // The common case: the count directly followed by its records.
+    template <class T, class... Context>
+    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
+        records(count(l), l, minRecordSize, context...);
     }
 
     template <class T>

@@ -44,7 +44,7 @@ void transfer(Io& io, SegmentBlock1& b) {
 
 // Kinds 2 and 3 hold the same fields in different places.
 template <class Io>
-void transferBlock2(Io& io, SegmentBlock2& b) {
+void transfer(Io& io, SegmentBlock2& b) {
     io.reserved(3);
     io.byte(b.byte1);
     io.single(b.single1);
@@ -57,7 +57,7 @@ void transferBlock2(Io& io, SegmentBlock2& b) {
 }
 
 template <class Io>
-void transferBlock3(Io& io, SegmentBlock3& b) {
+void transfer(Io& io, SegmentBlock3& b) {
     io.single(b.single1);
     io.single(b.single2);
     io.single(b.single3);
@@ -86,8 +86,9 @@ void transfer(Io& io, SegmentBlock4& b) {
     io.reserved(13);
 }
 
+// The block itself stands in the chunk's list of its kind.
 template <class Io>
-void transfer(Io& io, SegmentRecord& s) {
+void transfer(Io& io, SegmentRecord& s, SegmChunk& c) {
     io.int32(s.kind);
     io.flag(s.flag1);  // stands before the values on disk
     io.int24(s.value1);
@@ -99,19 +100,19 @@ void transfer(Io& io, SegmentRecord& s) {
         case 0: io.constant(0); break;
         case 1:
             io.constant(kBlock1Length);
-            transfer(io, s.block1);
+            io.element(c.blocks1, s.block);
             break;
         case 2:
             io.constant(kBlock2Length);
-            transferBlock2(io, s.block2);
+            io.element(c.blocks2, s.block);
             break;
         case 3:
             io.constant(kBlock3Length);
-            transferBlock3(io, s.block3);
+            io.element(c.blocks3, s.block);
             break;
         case 4:
             io.constant(kBlock4Length);
-            transfer(io, s.block4);
+            io.element(c.blocks4, s.block);
             break;
         default: break;  // no block length and no block
     }
@@ -122,7 +123,7 @@ void transfer(Io& io, SegmChunk& c) {
     const std::int64_t n = io.count(c.segmentRecords);
     io.flag(c.segmentFlag);
     io.reserved(16);
-    io.records(n, c.segmentRecords, kSegmentRecordMinSize);
+    io.records(n, c.segmentRecords, kSegmentRecordMinSize, c);
     io.reserved(16);
 }
 

@@ -55,16 +55,16 @@ void transfer(Io& io, RascEntry& e) {
 }
 
 template <class Io>
-void transfer(Io& io, RascRecord& r) {
+void transfer(Io& io, RascRecord& r, RascChunk& c) {
     // A count of 0 or below is carried as it stands; only the entries are absent.
     io.int32(r.entryCount);
-    io.fixedRecords(std::max<std::int64_t>(r.entryCount, 0), r.entries, kRascEntrySize);
+    io.run(std::max<std::int64_t>(r.entryCount, 0), c.rascEntries, r.firstEntry, kRascEntrySize);
 }
 
 template <class Io>
 void transfer(Io& io, RascChunk& c) {
     io.reserved(16);
-    io.list(c.rascRecords, kRascRecordMinSize);
+    io.list(c.rascRecords, kRascRecordMinSize, c);
     io.reserved(16);
 }
 

@@ -35,14 +35,28 @@ std::string DefaultReason(TrackErrorCode code) {
 std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
     std::vector<std::string> notes;
     for (const SkippedChunk& chunk : loaded.skippedChunks) {
+        if (notes.size() == kMostNotesShown) break;
+        if (chunk.count > 1) {
+            notes.push_back(GroupThousands(chunk.count) + " unknown chunks \"" + PrintableBytes(chunk.tag) +
+                            "\" from offset " + GroupThousands(chunk.offset) + " to " + GroupThousands(chunk.end()) +
+                            ", " + GroupThousands(chunk.length) + " bytes, are not saved");
+            continue;
+        }
         notes.push_back("chunk \"" + PrintableBytes(chunk.tag) + "\" at offset " + GroupThousands(chunk.offset) + " (" +
                         GroupThousands(chunk.length) + (chunk.length == 1 ? " byte" : " bytes") +
                         ") is of an unknown kind and is not saved");
     }
-    if (loaded.bytesAfterLastChunk > 0) {
+    if (loaded.bytesAfterLastChunk > 0 && notes.size() < kMostNotesShown) {
         const std::int64_t n = loaded.bytesAfterLastChunk;
         notes.push_back(GroupThousands(n) +
                         (n == 1 ? " byte after the last chunk is" : " bytes after the last chunk are") + " not saved");
+    }
+    // A hostile file may hold millions of parts; the user needs the first
+    // few and how many there are, not a wall of lines.
+    const std::int64_t parts = loaded.skippedChunks.runCount() + (loaded.bytesAfterLastChunk > 0 ? 1 : 0);
+    if (const std::int64_t notShown = parts - static_cast<std::int64_t>(notes.size()); notShown > 0) {
+        notes.push_back("\u2026 and " + GroupThousands(notShown) + (notShown == 1 ? " more part" : " more parts") +
+                        " not shown");
     }
     return notes;
 }

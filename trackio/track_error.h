@@ -2,11 +2,14 @@
 // spot in the file: which chunk, which record, which byte offset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "trackio/skipped_chunks.h"
 
 namespace vk {
 
@@ -39,13 +42,6 @@ struct TrackError {
     [[nodiscard]] std::string message() const;
 };
 
-// A chunk of unknown kind that a load passed over, so that a save leaves it out.
-struct SkippedChunk {
-    std::string tag;          // the four bytes as the file holds them
-    std::int64_t offset = 0;  // of the tag
-    std::int64_t length = 0;  // bytes passed over, from the tag on
-};
-
 // The outcome of a load or a save: success, or the reason it did not happen.
 // A success may still carry what the user must know: what a load read but a
 // save will not write, and warnings about a save that did happen.
@@ -54,18 +50,24 @@ struct [[nodiscard]] TrackResult {
     TrackResult(TrackError failure) : error(std::move(failure)) {}  // NOLINT: a failure is a result
 
     std::optional<TrackError> error;
-    std::vector<SkippedChunk> skippedChunks;  // load: in file order
-    std::int64_t bytesAfterLastChunk = 0;     // load: bytes after the last counted chunk
-    std::vector<std::string> warnings;        // save: done, but not quite as it should
+    SkippedChunks skippedChunks;           // load: runs of chunks of unknown kind, in file order
+    std::int64_t bytesAfterLastChunk = 0;  // load: bytes after the last counted chunk
+    std::vector<std::string> warnings;     // save: done, but not quite as it should
 
     [[nodiscard]] bool ok() const { return !error.has_value(); }
     explicit operator bool() const { return ok(); }
 };
 
+// Notes past this many are only counted, in one more line.
+inline constexpr std::size_t kMostNotesShown = 20;
+
 // One line for each part of a file that a load passed over and a save will
 // therefore not write, in file order, e.g.
-// `chunk "URCK" at offset 32 (21,911 bytes) is of an unknown kind and is not saved`
-// and `10 bytes after the last chunk are not saved`. Empty when nothing was.
+// `chunk "URCK" at offset 32 (21,911 bytes) is of an unknown kind and is not saved`,
+// `40,000 unknown chunks "ZZZZ" from offset 32 to 320,032, 320,000 bytes, are not saved`
+// and `10 bytes after the last chunk are not saved`; after kMostNotesShown
+// lines, one line says how many more parts there are. Empty when nothing was
+// passed over.
 std::vector<std::string> SkippedContentNotes(const TrackResult& loaded);
 
 }  // namespace vk

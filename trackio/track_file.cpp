@@ -36,8 +36,7 @@ TrackResult NameError(TrackErrorCode code, const std::string& why) { return {Tra
 
 }  // namespace
 
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk,
-                          const StreamSettings& stream) {
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, ChunkWalk* walk, const StreamSettings& stream) {
     // The name tests leave the document as it was.
     if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
     std::error_code ec;

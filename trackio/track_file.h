@@ -20,7 +20,7 @@ namespace vk {
 // cleared. When `walk` is given it receives the chunks met, in file order.
 // The file is decoded as its blocks arrive and is never held whole; `stream`
 // sets how it is read (tests make the blocks tiny).
-TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, std::vector<ChunkVisit>* walk = nullptr,
+TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, ChunkWalk* walk = nullptr,
                           const StreamSettings& stream = {});
 
 // The name a save writes to: `name` with ".vktrack" appended unless its last

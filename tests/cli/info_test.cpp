@@ -119,12 +119,64 @@ TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     ASSERT_FALSE(report["chunks"].empty()) << json.out;
     EXPECT_EQ(report["chunks"].back(),
               nlohmann::json::parse(R"({"tag": "X1 Z", "offset": )" + std::to_string(offset) +
-                                    R"(, "storedSize": 0, "childCount": null, "known": false})"))
+                                    R"(, "storedSize": 0, "childCount": null, "known": false, "count": 1, "end": )" +
+                                    std::to_string(offset + 12) + "}"))
         << json.out;
     EXPECT_EQ(report["skippedChunks"],
-              nlohmann::json::parse(R"([{"tag": "x1 z", "offset": )" + std::to_string(offset) + R"(, "length": 12}])"))
+              nlohmann::json::parse(R"([{"tag": "x1 z", "offset": )" + std::to_string(offset) +
+                                    R"(, "length": 12, "count": 1, "end": )" + std::to_string(offset + 12) + "}]"))
         << json.out;
     EXPECT_EQ(report["bytesAfterLastChunk"], 3) << json.out;
+}
+
+// A track file of nothing but empty unknown chunks, 8 bytes each: `runs` runs
+// of two tags in turn, each of `length` chunks.
+std::string UnknownChunks(int runs, int length) {
+    const int chunks = runs * length;
+    std::string file = "VRKS" + std::string(24, '\0');
+    for (const int shift : {24, 16, 8, 0}) file += static_cast<char>((chunks >> shift) & 0xFF);
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < length; ++i) file += std::string(run % 2 == 0 ? "YYYY" : "ZZZZ") + std::string(4, '\0');
+    }
+    return file;
+}
+
+// A file of thousands of parts: the table's "Not saved" list stops after
+// twenty with a count, and the JSON lists a thousand of each list with
+// exact totals.
+TEST_F(InfoTest, ManyPartsAreListedUpToABoundWithExactTotals) {
+    WriteFileBytes(Path("many.vktrack"), UnknownChunks(3000, 1));
+
+    const RunResult table = Run({"info", Path("many.vktrack")});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    const std::size_t notSaved = table.out.find("\nNot saved\n");
+    ASSERT_NE(notSaved, std::string::npos) << table.out;
+    const std::string notes = table.out.substr(notSaved + 11);
+    EXPECT_EQ(Occurrences(notes, "\n"), 21U) << notes;
+    EXPECT_TRUE(notes.ends_with("\n  \u2026 and 2,980 more parts not shown\n")) << notes;
+    EXPECT_EQ(Occurrences(table.out, "  skipped\n"), 1000U);
+    EXPECT_NE(table.out.find("\n  \u2026 and 2,000 more not shown (3,000 chunks met in all)\n"), std::string::npos);
+
+    const RunResult json = Run({"info", Path("many.vktrack"), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["chunks"].size(), 1000U);
+    EXPECT_EQ(report["chunkCount"], 3000);
+    EXPECT_EQ(report["chunksNotListed"], 2000);
+    ASSERT_EQ(report["skippedChunks"].size(), 1000U);
+    EXPECT_EQ(report["skippedChunks"][999],
+              nlohmann::json::parse(R"({"tag": "ZZZZ", "offset": 8024, "length": 8, "count": 1, "end": 8032})"));
+    EXPECT_EQ(report["skippedChunkCount"], 3000);
+    EXPECT_EQ(report["skippedBytes"], 24000);
+    EXPECT_EQ(report["skippedRunsNotListed"], 2000);
+
+    // A run of one tag is one entry, however long.
+    WriteFileBytes(Path("run.vktrack"), UnknownChunks(1, 40000));
+    const nlohmann::json folded = nlohmann::json::parse(Run({"info", Path("run.vktrack"), "--json"}).out);
+    EXPECT_EQ(
+        folded["skippedChunks"],
+        nlohmann::json::parse(R"([{"tag": "YYYY", "offset": 32, "length": 320000, "count": 40000, "end": 320032}])"));
+    EXPECT_EQ(folded["chunks"].size(), 1U);
 }
 
 TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {

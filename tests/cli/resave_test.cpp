@@ -2,6 +2,8 @@
 // shares), run as the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -120,6 +122,40 @@ TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
                                " bytes) is of an unknown kind and is not saved\n"
                                "note: 10 bytes after the last chunk are not saved\n")
             << command;
+    }
+}
+
+// A track file of nothing but empty unknown chunks, 8 bytes each: `runs` runs
+// of two tags in turn, each of `length` chunks.
+std::string UnknownChunks(int runs, int length) {
+    const int chunks = runs * length;
+    std::string file = "VRKS" + std::string(24, '\0');
+    for (const int shift : {24, 16, 8, 0}) file += static_cast<char>((chunks >> shift) & 0xFF);
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < length; ++i) file += std::string(run % 2 == 0 ? "YYYY" : "ZZZZ") + std::string(4, '\0');
+    }
+    return file;
+}
+
+// However many parts a file holds, the notes stop after twenty with a count.
+TEST_F(ResaveTest, ManyPartsPassedOverGiveTwentyNotesAndACount) {
+    WriteFileBytes(Path("runs.vktrack"), UnknownChunks(1, 40000));
+    WriteFileBytes(Path("many.vktrack"), UnknownChunks(3000, 1));
+    for (const char* command : {"resave", "optimize"}) {
+        const RunResult runs = Run({command, Path("runs.vktrack"), "-o", Path("out.vktrack")});
+        EXPECT_EQ(runs.exitCode, 0) << command << ": " << runs.err;
+        EXPECT_EQ(WithoutSlowStepNotes(runs.err),
+                  "note: 40,000 unknown chunks \"YYYY\" from offset 32 to 320,032, 320,000 bytes, are not saved\n")
+            << command;
+
+        const RunResult many = Run({command, Path("many.vktrack"), "-o", Path("out.vktrack")});
+        EXPECT_EQ(many.exitCode, 0) << command << ": " << many.err;
+        const std::string notes = WithoutSlowStepNotes(many.err);
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 21) << command << ":\n" << notes;
+        EXPECT_TRUE(notes.starts_with("note: chunk \"YYYY\" at offset 32 (8 bytes) is of an unknown kind"))
+            << command << ":\n"
+            << notes;
+        EXPECT_TRUE(notes.ends_with("\nnote: \u2026 and 2,980 more parts not shown\n")) << command << ":\n" << notes;
     }
 }
 

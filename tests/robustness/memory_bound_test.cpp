@@ -2,16 +2,23 @@
 // allocating for them. Each load runs in a child process whose address space
 // is capped a few megabytes above what it already uses, so an allocation that
 // the file cannot justify kills the child instead of passing unnoticed.
+// Files that are large for what they hold (millions of tiny chunks or
+// records) load, and `strutwise` reports and saves them, within twice their
+// size and 64 MB, with notes that stay small.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +140,211 @@ TEST(MemoryBound, CapLeavesRoomForAnHonestLoad) {
     ASSERT_TRUE(vk::BuildTrackImage(doc, image));
     const long slack = 16L << 20;
     EXPECT_EQ(LoadUnderCap(image, slack + 3 * static_cast<long>(image.size())), 3);
+}
+
+// ---- Files large for what they hold -------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr long kMiB = 1L << 20;
+
+// Writes a file piece by piece, so that this process stays small: a child
+// inherits its resident pages, and they would count against the child's cap.
+class FileWriter {
+public:
+    explicit FileWriter(const fs::path& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+    void put(const Bytes& bytes) {
+        out_.write(reinterpret_cast<const char*>(bytes.data().data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void repeat(const Bytes& bytes, long times) {
+        Bytes many;
+        const long perPiece = std::max<long>(1, kMiB / static_cast<long>(bytes.size()));
+        for (long i = 0; i < perPiece; ++i) many.append(bytes);
+        for (long done = 0; done < times;) {
+            const long now = std::min(perPiece, times - done);
+            if (now == perPiece) {
+                put(many);
+            } else {
+                for (long i = 0; i < now; ++i) put(bytes);
+            }
+            done += now;
+        }
+    }
+
+private:
+    std::ofstream out_;
+};
+
+Bytes Header(long topLevelCount) {
+    Bytes b;
+    b.tag("VRKS").i32(0).zeros(4).zeros(16).i32(static_cast<std::int32_t>(topLevelCount));
+    return b;
+}
+
+Bytes EmptyUnknown(const char* tag) {
+    Bytes b;
+    b.tag(tag).i32(0);
+    return b;
+}
+
+// "RASC" with `count` records of no entries, 4 bytes each; with `sparse` the
+// records are a hole in the file that takes no disk.
+void WriteEmptyRascRecords(const fs::path& path, long count, bool sparse) {
+    {
+        FileWriter out(path);
+        Bytes head = Header(1);
+        head.tag("RASC").i32(0).zeros(16).i32(static_cast<std::int32_t>(count));
+        out.put(head);
+        if (!sparse) out.repeat(Bytes().i32(0), count);
+    }
+    // The records (all zero) and 16 reserved bytes and the child count.
+    fs::resize_file(path, 32 + 28 + 4 * static_cast<std::uintmax_t>(count) + 20);
+}
+
+struct LargeHostileFile {
+    const char* name;
+    std::function<void(const fs::path&)> write;
+};
+
+std::vector<LargeHostileFile> LargeHostileFiles() {
+    constexpr long k20MB = 20'000'000;
+    return {
+        {"2.5 M empty unknown chunks",
+         [](const fs::path& path) {
+             FileWriter out(path);
+             out.put(Header(k20MB / 8));
+             out.repeat(EmptyUnknown("ZZZZ"), k20MB / 8);
+         }},
+        {"empty unknown chunks of two tags in turn",
+         [](const fs::path& path) {
+             FileWriter out(path);
+             out.put(Header(k20MB / 8));
+             out.repeat(Bytes().append(EmptyUnknown("YYYY")).append(EmptyUnknown("ZZZZ")), k20MB / 16);
+         }},
+        {"known chunks one after another",
+         [](const fs::path& path) {
+             FileWriter out(path);
+             out.put(Header(k20MB / 32));
+             out.repeat(Bytes().tag("INFO").i32(24).zeros(16).i32(0).i32(0), k20MB / 32);
+         }},
+        {"segment records without a block",
+         [](const fs::path& path) {
+             FileWriter out(path);
+             const long count = k20MB / 33;
+             Bytes head = Header(1);
+             head.tag("SEGM").i32(0).i32(static_cast<std::int32_t>(count)).flag(false).zeros(16);
+             out.put(head);
+             out.repeat(Bytes().i32(5).flag(false).i24(0).i24(0).i24(0).flag(false).zeros(15), count);
+             out.put(Bytes().zeros(16).i32(0));
+         }},
+        {"5 M empty RASC records", [](const fs::path& path) { WriteEmptyRascRecords(path, k20MB / 4, false); }},
+        {"a sparse 200 MB file of empty RASC records",
+         [](const fs::path& path) { WriteEmptyRascRecords(path, 10 * k20MB / 4, true); }},
+    };
+}
+
+struct ChildRun {
+    int status = -1;     // the exit code, or 128 + the signal
+    long peakBytes = 0;  // the child's largest resident set
+};
+
+// Runs `work` in a child process and measures its peak resident memory. The
+// address space is capped far above the bound, only so that a fault cannot
+// take the machine's memory before the check sees it.
+ChildRun InChild(const std::function<void()>& work, long addressSpaceCap) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit cap{static_cast<rlim_t>(addressSpaceCap), static_cast<rlim_t>(addressSpaceCap)};
+        setrlimit(RLIMIT_AS, &cap);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss * 1024L};
+}
+
+// `strutwise ARGS` with stdout and stderr into files.
+void RunStrutwise(std::vector<std::string> args, const fs::path& out, const fs::path& err) {
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    args.insert(args.begin(), STRUTWISE_BINARY);
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(STRUTWISE_BINARY, argv.data());
+    _exit(127);
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LargeHostileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("vk-memory-bound-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_F(LargeHostileFileTest, LoadReportAndSaveStayWithinTwiceTheFileAndNotesWithin64KB) {
+    if (kAddressSanitizer) GTEST_SKIP() << "ASan's shadow memory and quarantine are not the program's";
+    constexpr std::size_t kMostNoteBytes = std::size_t{64} * 1024;
+    const fs::path track = folder_ / "hostile.vktrack";
+    const fs::path out = folder_ / "stdout";
+    const fs::path err = folder_ / "stderr";
+    for (const LargeHostileFile& file : LargeHostileFiles()) {
+        file.write(track);
+        const auto size = static_cast<long>(fs::file_size(track));
+        const long bound = 2 * size + 64 * kMiB;
+        const long addressSpaceCap = 4 * size + 1024 * kMiB;
+
+        const ChildRun load = InChild(
+            [&] {
+                vk::TrackDocument doc;
+                _exit(vk::LoadTrackFile(doc, track.string()) ? 0 : 1);
+            },
+            addressSpaceCap);
+        EXPECT_EQ(load.status, 0) << file.name << ": the load";
+        EXPECT_LE(load.peakBytes, bound) << file.name << ": the load, " << size << " bytes on disk";
+
+        struct Command {
+            std::vector<std::string> args;
+            fs::path notes;  // where the notes go
+        };
+        const std::vector<Command> commands = {
+            {{"info", track.string()}, out},
+            {{"info", track.string(), "--json"}, out},
+            {{"resave", track.string(), "-o", (folder_ / "resaved").string()}, err},
+        };
+        for (const Command& command : commands) {
+            const std::string what = std::string(file.name) + ": strutwise " + command.args[0] +
+                                     (command.args.size() > 2 ? " " + command.args[2] : "");
+            const ChildRun run = InChild([&] { RunStrutwise(command.args, out, err); }, addressSpaceCap);
+            EXPECT_EQ(run.status, 0) << what << "\n" << ReadText(err);
+            EXPECT_LE(run.peakBytes, bound) << what << ", " << size << " bytes on disk";
+            // info's table lists at most a thousand chunks and its notes; the
+            // JSON lists at most a thousand of each list.
+            EXPECT_LE(fs::file_size(out), 512U * 1024) << what;
+            const std::string text = ReadText(command.notes);
+            const std::size_t notSaved = text.find("\nNot saved\n");
+            const std::size_t noteBytes = command.notes == err            ? text.size()
+                                          : notSaved == std::string::npos ? 0
+                                                                          : text.size() - notSaved;
+            EXPECT_LE(noteBytes, kMostNoteBytes) << what;
+        }
+        fs::remove(folder_ / "resaved.vktrack");
+    }
 }
 
 }  // namespace

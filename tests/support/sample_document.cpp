@@ -1,6 +1,7 @@
 // The rich sample document, built field by field.
 #include "tests/support/sample_document.h"
 
+#include <array>
 #include <bit>
 
 #include "trackio/track_file.h"
@@ -11,8 +12,8 @@ namespace {
 
 float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
-SegmentRecord Segment(std::int32_t kind, std::int32_t seed) {
-    SegmentRecord s;
+WholeSegment Segment(std::int32_t kind, std::int32_t seed) {
+    WholeSegment s;
     s.kind = kind;
     s.value1 = seed;
     s.value2 = 0xFFFFFF;
@@ -65,7 +66,7 @@ TrackDocument MakeRichDocument(const SampleOptions& options) {
     doc.segm.segmentFlag = true;
     std::int32_t seed = 1;
     for (const std::int32_t kind : {0, 1, 2, 3, 4, 5, -3, 1, 4}) {
-        doc.segm.segmentRecords.push_back(Segment(kind, seed++));
+        doc.segm.add(Segment(kind, seed++));
     }
 
     for (int i = 0; i < 6; ++i) {
@@ -92,11 +93,10 @@ TrackDocument MakeRichDocument(const SampleOptions& options) {
     }
     doc.tube.tubes.push_back(SupportTube{{7, 99, 1}, {0, -1, 2}, 9, 0, 1.0F});  // ends that name no node
 
-    doc.rasc.rascRecords = {
-        RascRecord{2, {RascEntry{1, 0.5F}, RascEntry{-1, FromBits(0x00000001)}}},
-        RascRecord{0, {}},
-        RascRecord{-5, {}},
-    };
+    const std::array<RascEntry, 2> entries{RascEntry{1, 0.5F}, RascEntry{-1, FromBits(0x00000001)}};
+    doc.rasc.addRecord(2, entries);
+    doc.rasc.addRecord(0, {});
+    doc.rasc.addRecord(-5, {});
     doc.catw.catwRecords = {
         CatwRecord{1, 2, 3, 4, 5, 6, 12},
         CatwRecord{-1, -2, -3, -4, -5, -6, -7},

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,13 @@ TEST(ChunkLayout, SegmentFields) {
     EXPECT_EQ(s[0].value3, 3);
     EXPECT_FALSE(s[0].flag2);
 
-    const SegmentBlock1& k1 = s[1].block1;
+    // One block of each kind, each in its kind's list; the kinds without a
+    // block add none.
+    for (const std::size_t blocks :
+         {doc.segm.blocks1.size(), doc.segm.blocks2.size(), doc.segm.blocks3.size(), doc.segm.blocks4.size()}) {
+        EXPECT_EQ(blocks, 1U);
+    }
+    const SegmentBlock1& k1 = doc.segm.blocks1.at(s[1].block);
     EXPECT_EQ(k1.single4, 4.0F);
     EXPECT_EQ(k1.byte1, 0x11);
     EXPECT_EQ(k1.byte2, 0x12);
@@ -98,22 +105,21 @@ TEST(ChunkLayout, SegmentFields) {
     EXPECT_TRUE(k1.flag2);
     EXPECT_EQ(k1.single6, 6.0F);
     EXPECT_EQ(k1.single8, 8.0F);
-    EXPECT_EQ(s[1].block2.single1, 0.0F) << "blocks that the kind does not select stay zero";
 
-    const SegmentBlock2& k2 = s[2].block2;
+    const SegmentBlock2& k2 = doc.segm.blocks2.at(s[2].block);
     EXPECT_EQ(k2.byte1, 0x21);
     EXPECT_EQ(k2.single1, 21.0F);
     EXPECT_EQ(k2.single3, 23.0F);
     EXPECT_TRUE(k2.flag1);
     EXPECT_FALSE(k2.flag2);
 
-    const SegmentBlock3& k3 = s[3].block3;
+    const SegmentBlock3& k3 = doc.segm.blocks3.at(s[3].block);
     EXPECT_EQ(k3.single3, 33.0F);
     EXPECT_EQ(k3.byte1, 0x31);
     EXPECT_FALSE(k3.flag1);
     EXPECT_TRUE(k3.flag2);
 
-    const SegmentBlock4& k4 = s[4].block4;
+    const SegmentBlock4& k4 = doc.segm.blocks4.at(s[4].block);
     EXPECT_EQ(k4.single1, 41.0F);
     EXPECT_EQ(k4.single7, 47.0F);
     EXPECT_TRUE(k4.flag1);
@@ -147,12 +153,14 @@ TEST(ChunkLayout, SupportFields) {
     const auto& rasc = doc.rasc.rascRecords;
     ASSERT_EQ(rasc.size(), 3U);
     EXPECT_EQ(rasc[0].entryCount, 2);
-    ASSERT_EQ(rasc[0].entries.size(), 2U);
-    EXPECT_EQ(rasc[0].entries[1].intValue, -8);
-    EXPECT_EQ(Bits(rasc[0].entries[1].singleValue), test::kNegativeZero);
+    ASSERT_EQ(doc.rasc.rascEntries.size(), 2U) << "the entries of every record in one list";
+    const std::span<const RascEntry> entries = doc.rasc.entriesOf(rasc[0]);
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[1].intValue, -8);
+    EXPECT_EQ(Bits(entries[1].singleValue), test::kNegativeZero);
     EXPECT_EQ(rasc[1].entryCount, 0);
     EXPECT_EQ(rasc[2].entryCount, -4) << "carried as stored";
-    EXPECT_TRUE(rasc[2].entries.empty());
+    EXPECT_TRUE(doc.rasc.entriesOf(rasc[2]).empty());
 
     ASSERT_EQ(doc.fren.freeNodes.size(), 2U);
     EXPECT_EQ(doc.fren.freeNodes[1].position.y, 5.0F);

@@ -35,7 +35,7 @@ const Image& EmptyImage() {
 // tag to the end of its last nested chunk.
 void ExpectSizeRule(const Image& image, const std::string& what) {
     TrackDocument doc;
-    std::vector<ChunkVisit> walk;
+    ChunkWalk walk;
     ASSERT_TRUE(LoadTrackImage(doc, image, &walk)) << what;
     EXPECT_EQ(GetInt32(image, 4), static_cast<std::int32_t>(image.size()) - 8) << what;
     // Pre-order with child counts: a chunk's subtree ends where the next chunk
@@ -75,7 +75,7 @@ TEST(Container, LoadSaveLoadSaveIsByteIdentical) {
 TEST(Container, WalkReportsEveryChunkInFileOrder) {
     test::File file = test::FixtureFile();
     TrackDocument doc;
-    std::vector<ChunkVisit> walk;
+    ChunkWalk walk;
     ASSERT_TRUE(LoadTrackImage(doc, file.bytes, &walk));
     const std::vector<std::string> order = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC",
                                             "FREN", "TUBE", "CATW", "SCEN", "SCOB", "TERA", "ENVC"};
@@ -108,7 +108,7 @@ TEST(Container, UnknownChunksArePassedOverBySizePlusFour) {
         input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), unknown.begin(), unknown.end());
         PutInt32(input, 28, 5);
         TrackDocument doc;
-        std::vector<ChunkVisit> walk;
+        ChunkWalk walk;
         ASSERT_TRUE(LoadTrackImage(doc, input, &walk)) << tag;
         EXPECT_EQ(test::SavedImage(doc), fixture.bytes) << "an unknown chunk is not saved";
         ASSERT_EQ(walk.size(), 15U);
@@ -493,12 +493,11 @@ TEST(Container, SaveRefusesListsThatDisagreeWithTheirCounts) {
         const char* chunk;
     };
     const std::vector<Case> cases = {
-        {"more RASC entries than entryCount", [](TrackDocument& d) { d.rasc.rascRecords[1].entries.resize(1); },
+        {"RASC entries past the end of the chunk's list", [](TrackDocument& d) { d.rasc.rascEntries.pop_back(); },
          "RASC"},
-        {"fewer RASC entries than entryCount", [](TrackDocument& d) { d.rasc.rascRecords[0].entries.pop_back(); },
+        {"a RASC record's first entry past the list", [](TrackDocument& d) { d.rasc.rascRecords[0].firstEntry = 1; },
          "RASC"},
-        {"entries beside a negative entryCount", [](TrackDocument& d) { d.rasc.rascRecords[2].entries.resize(2); },
-         "RASC"},
+        {"a segment block past its kind's list", [](TrackDocument& d) { d.segm.blocks4.clear(); }, "SEGM"},
         {"fewer cells than columns x rows", [](TrackDocument& d) { d.tera.terrain.cells.pop_back(); }, "TERA"},
         {"a negative column count",
          [](TrackDocument& d) {

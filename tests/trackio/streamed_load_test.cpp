@@ -29,17 +29,19 @@ constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
 using test::PutInt32;
 
 // Everything a load gives, as one text to compare and to show.
-std::string Outcome(const TrackResult& result, const TrackDocument& doc, const std::vector<ChunkVisit>& walk) {
+std::string Outcome(const TrackResult& result, const TrackDocument& doc, const ChunkWalk& walk) {
     std::string out;
     if (!result) {
         out += "error " + std::to_string(static_cast<int>(result.error->code)) + ": " + result.error->message() + "\n";
     }
     for (const ChunkVisit& v : walk) {
         out += "walk " + v.tag + " @" + std::to_string(v.offset) + " size " + std::to_string(v.storedSize) +
-               " children " + std::to_string(v.childCount) + (v.known ? "" : " skipped") + "\n";
+               " children " + std::to_string(v.childCount) + (v.known ? "" : " skipped") + " count " +
+               std::to_string(v.count) + " end " + std::to_string(v.end) + "\n";
     }
     for (const SkippedChunk& s : result.skippedChunks) {
-        out += "skipped " + s.tag + " @" + std::to_string(s.offset) + " length " + std::to_string(s.length) + "\n";
+        out += "skipped " + s.tag + " @" + std::to_string(s.offset) + " length " + std::to_string(s.length) +
+               " count " + std::to_string(s.count) + "\n";
     }
     out += "after last chunk " + std::to_string(result.bytesAfterLastChunk) + "\n";
     const Image saved = test::SavedImage(doc);
@@ -50,7 +52,7 @@ std::string Outcome(const TrackResult& result, const TrackDocument& doc, const s
 
 std::string LoadedWhole(const Image& image) {
     TrackDocument doc = test::MakeRichDocument();
-    std::vector<ChunkVisit> walk;
+    ChunkWalk walk;
     const TrackResult result = LoadTrackImage(doc, image, &walk);
     return Outcome(result, doc, walk);
 }
@@ -64,7 +66,7 @@ std::string LoadedInBlocks(const Image& image, const StreamSettings& settings,
     MemoryInput input(bytes.subspan(startLength), piece);
     BlockStream stream(input, bytes.size(), bytes.first(startLength), settings);
     TrackDocument doc = test::MakeRichDocument();
-    std::vector<ChunkVisit> walk;
+    ChunkWalk walk;
     const TrackResult result = LoadTrackStream(doc, stream, &walk);
     return Outcome(result, doc, walk);
 }

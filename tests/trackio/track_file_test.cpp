@@ -393,14 +393,14 @@ TEST_F(TrackFileTest, AFileLoadsAsItsImageDoesWhateverItsBlocks) {
         const std::string name = Path(image == &whole ? "whole.vktrack" : "cut.vktrack");
         Write(name, *image);
         TrackDocument expected;
-        std::vector<ChunkVisit> expectedWalk;
+        ChunkWalk expectedWalk;
         const TrackResult fromImage = LoadTrackImage(expected, *image, &expectedWalk);
         for (const StreamSettings& settings : {StreamSettings{}, StreamSettings{.readAhead = false},
                                                StreamSettings{65521, true}, StreamSettings{4093, false}}) {
             const std::string what =
                 name + ", blocks of " + std::to_string(settings.blockSize) + (settings.readAhead ? ", read ahead" : "");
             TrackDocument doc;
-            std::vector<ChunkVisit> walk;
+            ChunkWalk walk;
             const TrackResult result = LoadTrackFile(doc, name, &walk, settings);
             ASSERT_EQ(result.ok(), fromImage.ok()) << what;
             if (!result) {
