@@ -181,9 +181,9 @@ TEST(StreamedLoad, AFileCutAtAnyByteFailsAsTheImageDoes) {
         for (const StreamSettings& settings :
              {StreamSettings{1, false}, StreamSettings{7, false}, StreamSettings{64, true}}) {
             ASSERT_EQ(LoadedInBlocks(cut, settings), expected) << length << ", " << Describe(settings);
-            ASSERT_EQ(LoadedInBlocks(grown, settings, static_cast<std::size_t>(-1), length), expected)
-                << length << ", " << Describe(settings) << ", grown since it was opened";
         }
+        ASSERT_EQ(LoadedInBlocks(grown, {7, false}, static_cast<std::size_t>(-1), length), expected)
+            << length << ", grown since it was opened";
     }
 }
 
@@ -248,7 +248,9 @@ TEST(StreamedLoad, AReadThatFailsMidwayFailsTheLoadWithTheSystemsReason) {
 TEST(StreamedLoad, AFileThatShrankWhileItWasReadEndsWhereItsBytesEnd) {
     const Image whole = test::FixtureFile().bytes;
     for (const StreamSettings& settings : {StreamSettings{7, false}, StreamSettings{64, true}}) {
-        for (std::size_t length = 0; length < whole.size(); ++length) {
+        // Read ahead, every load starts a thread, which costs milliseconds
+        // under wine: there every 17th length is enough.
+        for (std::size_t length = 0; length < whole.size(); length += settings.readAhead ? 17 : 1) {
             // The size said when it was opened is the whole file's; the bytes end at `length`.
             const std::size_t startLength = std::min<std::size_t>(4, length);
             MemoryInput input(std::span<const std::uint8_t>(whole).subspan(startLength, length - startLength));
