@@ -1,6 +1,7 @@
 // `strutwise optimize`: the window's two report lines in the user's locale,
 // --until-stable, --report, the rule for tracks with fewer than 3 tubes, and
-// that the file written is exactly the optimized document.
+// that the file written is exactly the optimized document, also where it is
+// written while the runs work.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
 #include "tests/support/cli_test_support.h"
+#include "tests/support/sample_document.h"
+#include "tests/support/structure.h"
+#include "trackio/early_track_save.h"
 #include "trackio/group_thousands.h"
 
 namespace vk::test {
@@ -55,6 +60,12 @@ std::string Grouped(std::size_t count, char separator) {
         digits.insert(at - 3, 1, separator);
     }
     return digits;
+}
+
+// The bytes that a plain save of `doc` writes.
+std::string SavedBytes(const TrackDocument& doc) {
+    const std::vector<std::uint8_t> image = SavedImage(doc);
+    return {image.begin(), image.end()};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -161,7 +172,7 @@ TEST_F(OptimizeTest, ReportListsEveryMergeOfEveryRun) {
     EXPECT_EQ(lines[row], "Optimized Track has " + std::to_string(stable.tube.tubes.size()) + " Supports");
 }
 
-TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
+TEST_F(OptimizeTest, RunsOnlyWhileATrackHasThreeTubesOrMore) {
     // Two tubes that a run would merge: the first pair merged in the big track.
     std::vector<MergeEvent> merges;
     TrackDocument probe = original_;
@@ -173,21 +184,67 @@ TEST_F(OptimizeTest, TrackWithFewerThanThreeTubesIsNotOptimized) {
     OptimizeSupports(mergeable);
     ASSERT_EQ(mergeable.tube.tubes.size(), 1U) << "the pair should merge if a run happened";
 
+    // A column of three tubes that one run joins into one: below three
+    // tubes, --until-stable runs no more.
+    Structure column;
+    std::int32_t below = column.foundation(0, 0, 0);
+    for (int storey = 1; storey <= 3; ++storey) {
+        const std::int32_t above = column.node(0, static_cast<float>(storey), 0);
+        column.tube(storey == 1 ? OnFoundation(below) : OnNode(below), OnNode(above));
+        below = above;
+    }
+
+    struct Case {
+        const char* what;
+        TrackDocument doc;
+        std::vector<std::string> lines;  // before the "Saved" line
+    };
+    std::vector<Case> cases;
     for (const std::size_t tubes : {std::size_t{0}, std::size_t{2}}) {
-        SCOPED_TRACE(tubes);
         TrackDocument doc = original_;
         doc.tube.tubes.assign(pair.begin(), pair.begin() + static_cast<std::ptrdiff_t>(tubes));
-        ASSERT_TRUE(SaveTrackFile(doc, Path("few.vktrack")).ok());
-
-        const RunResult run =
-            Run({"optimize", Path("few.vktrack"), "-o", Path("out.vktrack"), "--until-stable", "--report"}, "LC_ALL=C");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> lines = Lines(run.out);
-        ASSERT_EQ(lines.size(), 3U) << run.out;
-        EXPECT_EQ(lines[0], "Optimized Track has " + std::to_string(tubes) + " Supports");
-        EXPECT_EQ(lines[1], "Stable after 0 runs");
-        EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), ReadFileBytes(Path("few.vktrack")));
+        cases.push_back({tubes == 0 ? "no tubes" : "two tubes",
+                         doc,
+                         {"Optimized Track has " + std::to_string(tubes) + " Supports", "Stable after 0 runs"}});
     }
+    cases.push_back({"three tubes in a column",
+                     column.doc,
+                     {"Original Track had 3 Supports", "Optimized Track has 1 Supports", "Stable after 1 run"}});
+
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SaveTrackFile(c.doc, Path("few.vktrack")).ok());
+        const RunResult run =
+            Run({"optimize", Path("few.vktrack"), "-o", Path("out.vktrack"), "--until-stable"}, "LC_ALL=C");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), c.lines.size() + 1) << run.out;
+        lines.pop_back();
+        EXPECT_EQ(lines, c.lines);
+        TrackDocument expected = c.doc;
+        if (OptimizerRunsOn(expected)) OptimizeSupports(expected);
+        EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), SavedBytes(expected));
+    }
+}
+
+TEST_F(OptimizeTest, ALargeTrackSavedWhileItIsOptimizedIsWhatAPlainSaveWrites) {
+    // Past the size from which the save starts while the runs work, large by
+    // its tubes, so that the runs take long enough for the writing to reach
+    // the tube list meanwhile.
+    GeneratorOptions options;
+    options.seed = 11;
+    options.columns = 10000;
+    const std::string input = SaveGenerated("large.vktrack", options);
+    ASSERT_GE(std::filesystem::file_size(input), EarlyTrackSave::kSmallestEarlySave);
+    TrackDocument optimized = Load(input);
+    const std::size_t before = optimized.tube.tubes.size();
+    OptimizeSupports(optimized);
+    ASSERT_LT(optimized.tube.tubes.size(), before) << "the runs must change what is saved last";
+
+    const RunResult run = Run({"optimize", input, "-o", Path("out.vktrack")}, "LC_ALL=C");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(Path("out.vktrack")), SavedBytes(optimized));
 }
 
 }  // namespace

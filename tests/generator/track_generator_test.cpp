@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "checks/shape_check.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
-#include "tests/support/shape_check.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -91,7 +91,7 @@ TEST(GenerateTrack, GivesTheOptimizerStraightJointsThatOneRunFinishes) {
     ASSERT_EQ(mergesPerRun.size(), 2U);
     EXPECT_GE(mergesPerRun[0], 3U * 200U);
     EXPECT_EQ(mergesPerRun[1], 0U);
-    EXPECT_EQ(test::ShapeDifference(input, doc), "");
+    EXPECT_EQ(check::ShapeDifference(input, doc), "");
 }
 
 }  // namespace

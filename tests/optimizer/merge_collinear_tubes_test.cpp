@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "checks/shape_check.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
-#include "tests/support/shape_check.h"
 #include "tests/support/structure.h"
 
 namespace vk {
@@ -97,7 +97,7 @@ TEST(MergeCollinearTubes, ChainCollapsesInOneRunWhateverTheNumbering) {
 
         ASSERT_EQ(s.tubes().size(), 1U) << c.name;
         EXPECT_EQ(report, c.events) << c.name;
-        EXPECT_EQ(test::ShapeDifference(before, s.doc), "") << c.name;
+        EXPECT_EQ(check::ShapeDifference(before, s.doc), "") << c.name;
     }
 }
 
@@ -121,7 +121,7 @@ TEST(MergeCollinearTubes, CrossBecomesOneTubePerLineAndABentTubeStays) {
     ASSERT_EQ(s.tubes().size(), 3U);
     EXPECT_FALSE(test::SameTube(s.tubes()[1], before.tube.tubes[1]));  // north now runs to south
     EXPECT_TRUE(test::SameTube(s.tubes()[2], before.tube.tubes[2]));   // the bent tube is untouched
-    EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
+    EXPECT_EQ(check::ShapeDifference(before, s.doc), "");
 }
 
 // Pairs that must stay two tubes. Each structure has node 0 at the origin,
@@ -190,7 +190,7 @@ TEST(MergeCollinearTubes, StraightJointsMergeWhenRoundingPushesTheCosinePastMinu
         ASSERT_EQ(s.tubes().size(), 1U) << joint.far.x;
         EXPECT_TRUE(test::SameEnd(s.tubes()[0].end1, OnNode(near)));
         EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(far)));
-        EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
+        EXPECT_EQ(check::ShapeDifference(before, s.doc), "");
     }
 }
 
@@ -254,7 +254,7 @@ TEST(MergeCollinearTubes, RemovedTubesTakePartInNoFurtherPair) {
     OptimizeSupports(s.doc, &report);
     EXPECT_EQ(report, (std::vector<MergeEvent>{{0, 0, 1, kPi}}));
     EXPECT_EQ(s.tubes().size(), 2U);
-    EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
+    EXPECT_EQ(check::ShapeDifference(before, s.doc), "");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "checks/shape_check.h"
 #include "optimizer/compact_tube_list.h"
-#include "tests/support/shape_check.h"
 #include "tests/support/structure.h"
 
 namespace vk {
@@ -109,7 +109,7 @@ TEST(OptimizeSupports, CollapsesARakingStrutInOneRun) {
     EXPECT_EQ(mergesPerRun, (std::vector<std::size_t>{2, 0, 0, 0}));
     ASSERT_EQ(s.tubes().size(), 1U);
     EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(c)));
-    EXPECT_EQ(test::ShapeDifference(before, s.doc), "");
+    EXPECT_EQ(check::ShapeDifference(before, s.doc), "");
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "checks/shape_check.h"
 #include "generator/random.h"
 #include "optimizer/merge_collinear_tubes.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/tube_geometry.h"
-#include "tests/support/shape_check.h"
 #include "tests/support/structure.h"
 
 namespace vk {
@@ -248,7 +248,7 @@ TEST(OptimizerProperty, RunsKeepTheShapeOfRandomStructures) {
         std::vector<MergeEvent> report;
         OptimizeSupports(s.doc, &report);
         ASSERT_EQ(s.doc.tube.tubes.size() + report.size(), input.tube.tubes.size()) << "trial " << trial;
-        ASSERT_EQ(test::ShapeDifference(input, s.doc), "") << "trial " << trial;
+        ASSERT_EQ(check::ShapeDifference(input, s.doc), "") << "trial " << trial;
         // Survivors only ever carry ends that tubes of the input had.
         const auto outputEnds = EndsOf(s.doc);
         ASSERT_TRUE(std::includes(inputEnds.begin(), inputEnds.end(), outputEnds.begin(), outputEnds.end()))
@@ -267,7 +267,7 @@ TEST(OptimizerProperty, RunsKeepTheShapeOfRandomStructures) {
             OptimizeSupports(s.doc, &report);
             ++runs;
         }
-        ASSERT_EQ(test::ShapeDifference(input, s.doc), "") << "trial " << trial;
+        ASSERT_EQ(check::ShapeDifference(input, s.doc), "") << "trial " << trial;
         const TrackDocument stable = s.doc;
         OptimizeSupports(s.doc, &report);
         EXPECT_TRUE(report.empty()) << "trial " << trial;

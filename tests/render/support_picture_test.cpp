@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,15 @@ TEST(SupportPictureTest, TubeTypesBeyondTheSixColoursShareOneClass) {
     const std::int32_t b = s.node(1, 1, 1);
     for (const std::int32_t type : {9, 1, 2, 3, 4, 5, 6, 7, 9}) s.tube(OnNode(a), OnNode(b), type);
     const SvgPicture svg(RenderSupportPicture(s.doc, {}).svg);
+    std::set<std::string> colours;
     for (const char* cssClass :
          {"tube-type-1", "tube-type-2", "tube-type-3", "tube-type-4", "tube-type-5", "tube-type-6"}) {
         EXPECT_EQ(svg.lines(cssClass).size(), 1U) << cssClass;
+        colours.insert(svg.colour(cssClass));
     }
     EXPECT_EQ(svg.lines("tube-type-other").size(), 3U);  // types 7, 9 and 9
+    colours.insert(svg.colour("tube-type-other"));
+    EXPECT_EQ(colours.size(), 7U) << "each class a colour of its own";
     EXPECT_TRUE(svg.lines("tube-type-7").empty());
 }
 
@@ -249,6 +254,14 @@ TEST(SupportPictureTest, ChangesPictureShowsWhatMergingDidOverTheTrackAsBefore) 
     const auto absorbed = svg.lines("absorbed");
     ASSERT_EQ(absorbed.size(), 2U);
     EXPECT_TRUE(svg.lines("tube-type-1").empty());
+    // Each class of change has a colour of its own.
+    const std::string untouchedColour = svg.colour("untouched");
+    const std::string mergedColour = svg.colour("merged");
+    const std::string absorbedColour = svg.colour("absorbed");
+    EXPECT_FALSE(untouchedColour.empty() || mergedColour.empty() || absorbedColour.empty());
+    EXPECT_NE(untouchedColour, mergedColour);
+    EXPECT_NE(untouchedColour, absorbedColour);
+    EXPECT_NE(mergedColour, absorbedColour);
 
     // Same nodes, same frame: the absorbed lines are the stretches a – b and
     // b – c as they were drawn before, and the merged one runs from the

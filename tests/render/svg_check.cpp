@@ -76,6 +76,14 @@ std::vector<Subpath> SvgPicture::lines(const char* cssClass) const {
     return ParsePathData(paths.first().node().attribute("d").as_string());
 }
 
+std::string SvgPicture::colour(const char* cssClass) const {
+    const pugi::xpath_node_set paths = doc_.select_nodes((std::string("//path[@class='") + cssClass + "']").c_str());
+    if (paths.empty()) return {};
+    const pugi::xml_node path = paths.first().node();
+    const std::string stroke = path.attribute("stroke").as_string();
+    return stroke.empty() || stroke == "none" ? path.attribute("fill").as_string() : stroke;
+}
+
 std::vector<SvgPoint> SvgPicture::allPoints() const {
     std::vector<SvgPoint> points;
     for (const pugi::xpath_node& path : doc_.select_nodes("//path")) {

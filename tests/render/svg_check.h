@@ -29,6 +29,10 @@ public:
     // no such path. Fails the test when the class has more than one path.
     [[nodiscard]] std::vector<Subpath> lines(const char* cssClass) const;
 
+    // The stroke colour of the one path of class `cssClass`, or its fill
+    // where it has no stroke; empty when there is no such path.
+    [[nodiscard]] std::string colour(const char* cssClass) const;
+
     // Every point of every path, legend and scale bar included, and the
     // anchor of every text.
     [[nodiscard]] std::vector<SvgPoint> allPoints() const;

@@ -1,5 +1,6 @@
 // The fixture's bytes, field by field in disk order. Marks name the places
-// that the normalisation tests change.
+// that the normalisation tests change, and where each chunk's records (the
+// terrain's cells) start and end.
 #include "tests/support/track_fixture.h"
 
 namespace vk::test {
@@ -8,21 +9,22 @@ namespace {
 
 Bytes ListPayload(std::int32_t count, const Bytes& records) {
     Bytes b;
-    b.mark("reserved").zeros(16).mark("count").i32(count);
+    b.mark("reserved").zeros(16).mark("count").i32(count).mark("records");
     b.append(records);
-    return b.zeros(16);
+    return b.mark("recordsEnd").zeros(16);
 }
 
 Chunk TrckChunk(std::vector<Chunk> children) {
     Bytes b;
     b.i32(0x01020304)  // trackHeader1
         .i32(2)        // record count
-        .i32(-7);      // trackHeader2
+        .mark("records")
+        .i32(-7);  // trackHeader2
     // record 0: flag, 7 reserved, text, value1 … value4
     b.mark("rec0.flag").flag(true).mark("rec0.reserved").zeros(7).text("a\xE9z");
     b.mark("rec0.value1").i24(0x123456).i24(0xFFFFFF).i24(0).i24(1);
     // record 1: an empty text
-    b.flag(false).zeros(7).mark("rec1.textLength").i32(0).i24(7).i24(8).i24(9).i24(10);
+    b.flag(false).zeros(7).mark("rec1.textLength").i32(0).i24(7).i24(8).i24(9).i24(10).mark("recordsEnd");
     // trackTrailer1 … 8
     b.i24(0x10).i24(0x20).i24(0x30).i24(0x40).i24(0xABCDEF).i24(0x60).i24(0x70).i24(0x80);
     b.mark("reserved").zeros(16);
@@ -45,7 +47,7 @@ Chunk BezrChunk() {
     for (int i = 0; i < 10; ++i) records.f32(0.5F);
     records.flag(false).flag(true).flag(false).zeros(17);
     Bytes b;
-    b.zeros(16).i32(2).append(records).zeros(16);
+    b.zeros(16).i32(2).mark("records").append(records).mark("recordsEnd").zeros(16);
     return {"BEZR", b, {}};
 }
 
@@ -56,7 +58,8 @@ void SegmentCommon(Bytes& b, std::int32_t kind, std::uint32_t first) {
 
 Chunk SegmChunk() {
     Bytes b;
-    b.i32(7)         // record count
+    b.i32(7)  // record count
+        .mark("records")
         .flag(true)  // segmentFlag
         .zeros(16);
     SegmentCommon(b, 0, 1);
@@ -85,7 +88,7 @@ Chunk SegmChunk() {
     b.flag(true).flag(false).flag(true).zeros(13);  // flag4, flag5, flag2
     SegmentCommon(b, 5, 16);                        // no block length, no block
     SegmentCommon(b, -1, 19);                       // no block length, no block
-    b.zeros(16);
+    b.mark("recordsEnd").zeros(16);
     return {"SEGM", b, {}};
 }
 
@@ -173,8 +176,8 @@ Chunk TeraChunk() {
         .u8(0x01)
         .zeros(15);  // rawByte, 15 reserved
     // cells: row 0 (columns 0, 1), row 1, row 2
-    b.f32(0.0F).f32(0.25F).u32(kSignallingNaN).u32(kSmallestDenormal).f32(-1.0F).u32(kNegativeInfinity);
-    b.zeros(16);
+    b.mark("records").f32(0.0F).f32(0.25F).u32(kSignallingNaN).u32(kSmallestDenormal).f32(-1.0F);
+    b.u32(kNegativeInfinity).mark("recordsEnd").zeros(16);
     return {"TERA", b, {}};
 }
 

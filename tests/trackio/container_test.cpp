@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -346,16 +347,37 @@ TEST(Container, WrongMagicFailsAndClears) {
 }
 
 TEST(Container, AFileCutAtAnyByteFailsCleanly) {
-    const Image whole = test::FixtureFile().bytes;
+    const test::File fixture = test::FixtureFile();
+    const Image& whole = fixture.bytes;
+    // A cut between a count and the end of its records fails at the count
+    // (CountTooLarge), one anywhere else on the read that passes the end
+    // (Truncated). Records of one size fill exactly what their count asks
+    // for; where sizes vary, a count asks only for the least, so a cut late
+    // in such a list may fail either way.
+    const struct {
+        const char* chunk;
+        bool fixedSize;
+    } lists[] = {{"TRCK", false}, {"BEZR", true},  {"SEGM", false}, {"FUND", true},  {"RASC", false}, {"FREN", true},
+                 {"TUBE", true},  {"CATW", false}, {"SCEN", true},  {"SCOB", false}, {"TERA", true}};
     for (std::size_t length = 0; length < whole.size(); ++length) {
+        std::optional<TrackErrorCode> expected = TrackErrorCode::Truncated;  // none: either code
+        for (const auto& list : lists) {
+            const std::string tag = list.chunk;
+            if (fixture.marks.at(tag + ".records") <= length && length < fixture.marks.at(tag + ".recordsEnd")) {
+                expected = list.fixedSize ? std::optional(TrackErrorCode::CountTooLarge) : std::nullopt;
+            }
+        }
         const Image cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         TrackDocument doc = test::MakeRichDocument({.tubes = 2});
         const TrackResult result = LoadTrackImage(doc, cut);
         ASSERT_FALSE(result) << length;
-        // Either a read passes the end, or a count is found not to fit first.
-        EXPECT_TRUE(result.error->code == TrackErrorCode::Truncated ||
-                    result.error->code == TrackErrorCode::CountTooLarge)
-            << length << ": " << result.error->message();
+        if (expected) {
+            EXPECT_EQ(result.error->code, *expected) << length << ": " << result.error->message();
+        } else {
+            EXPECT_TRUE(result.error->code == TrackErrorCode::Truncated ||
+                        result.error->code == TrackErrorCode::CountTooLarge)
+                << length << ": " << result.error->message();
+        }
         EXPECT_LE(result.error->offset, static_cast<std::int64_t>(length)) << length;
         EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << length;
     }

@@ -122,16 +122,24 @@ private:
 };
 
 TEST_F(EarlyTrackSaveTest, AChangeBeforeTheSplitIsNeverPutInPlace) {
-    TrackDocument doc = Generated();
-    GatedWrites ops;
-    EarlyTrackSave save(doc, target_, "TUBE", ops, 0);
-    ops.waitUntilBuilt();
-    doc.fren.freeNodes.pop_back();  // saved before the tubes: already written
-    ops.release();
-    const TrackResult result = save.finish();
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error->code, TrackErrorCode::InconsistentDocument);
-    EXPECT_TRUE(TargetUntouched());
+    // The free nodes are saved before the tubes: already written. The file
+    // then comes out longer or shorter than its sizes say.
+    const std::vector<Change> changes{
+        {"shortened", "TUBE", [](TrackDocument& d) { d.fren.freeNodes.pop_back(); }},
+        {"lengthened", "TUBE", [](TrackDocument& d) { d.fren.freeNodes.push_back(d.fren.freeNodes.back()); }},
+    };
+    for (const Change& change : changes) {
+        TrackDocument doc = Generated();
+        GatedWrites ops;
+        EarlyTrackSave save(doc, target_, change.firstChanging, ops, 0);
+        ops.waitUntilBuilt();
+        change.apply(doc);
+        ops.release();
+        const TrackResult result = save.finish();
+        ASSERT_FALSE(result) << change.name;
+        EXPECT_EQ(result.error->code, TrackErrorCode::InconsistentDocument) << change.name;
+        EXPECT_TRUE(TargetUntouched()) << change.name;
+    }
 }
 
 // The system's writes, failing from the call numbered `failAt` on.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,13 +59,17 @@ std::string LoadedWhole(const Image& image) {
 }
 
 // As LoadTrackFile streams a file: the magic read first, then the blocks. A
-// read of the input gives at most `piece` bytes, as a read of a file may.
+// read of the input gives at most `piece` bytes, as a read of a file may. The
+// size taken when the file was opened is the image's, or `sizeAtOpen` for a
+// file that has grown since.
 std::string LoadedInBlocks(const Image& image, const StreamSettings& settings,
-                           std::size_t piece = static_cast<std::size_t>(-1)) {
+                           std::size_t piece = static_cast<std::size_t>(-1),
+                           std::optional<std::size_t> sizeAtOpen = std::nullopt) {
     const std::span<const std::uint8_t> bytes(image);
-    const std::size_t startLength = std::min<std::size_t>(4, bytes.size());
+    const std::size_t size = sizeAtOpen.value_or(bytes.size());
+    const std::size_t startLength = std::min<std::size_t>(4, size);
     MemoryInput input(bytes.subspan(startLength), piece);
-    BlockStream stream(input, bytes.size(), bytes.first(startLength), settings);
+    BlockStream stream(input, size, bytes.first(startLength), settings);
     TrackDocument doc = test::MakeRichDocument();
     ChunkWalk walk;
     const TrackResult result = LoadTrackStream(doc, stream, &walk);
@@ -168,6 +173,10 @@ TEST(StreamedLoad, GivesWhatTheWholeImageGives) {
 
 TEST(StreamedLoad, AFileCutAtAnyByteFailsAsTheImageDoes) {
     const Image whole = test::FixtureFile().bytes;
+    // A file that has grown since it was opened is read up to the size it
+    // had then: the same file and more bytes, after the end as well.
+    Image grown = whole;
+    grown.insert(grown.end(), 300, 0xEE);
     for (std::size_t length = 0; length <= whole.size(); ++length) {
         const Image cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         const std::string expected = LoadedWhole(cut);
@@ -175,6 +184,8 @@ TEST(StreamedLoad, AFileCutAtAnyByteFailsAsTheImageDoes) {
              {StreamSettings{1, false}, StreamSettings{7, false}, StreamSettings{64, true}}) {
             ASSERT_EQ(LoadedInBlocks(cut, settings), expected) << length << ", " << Describe(settings);
         }
+        ASSERT_EQ(LoadedInBlocks(grown, {7, false}, static_cast<std::size_t>(-1), length), expected)
+            << length << ", grown since it was opened";
     }
 }
 
@@ -237,18 +248,32 @@ TEST(StreamedLoad, AReadThatFailsMidwayFailsTheLoadWithTheSystemsReason) {
 }
 
 TEST(StreamedLoad, AFileThatShrankWhileItWasReadEndsWhereItsBytesEnd) {
-    const Image whole = test::SavedImage(test::MakeRichDocument({.tubes = 300}));
-    for (const bool readAhead : {false, true}) {
-        for (const std::size_t length : {std::size_t{10}, std::size_t{700}, whole.size() / 2, whole.size() - 1}) {
+    const Image whole = test::FixtureFile().bytes;
+    for (const StreamSettings& settings : {StreamSettings{7, false}, StreamSettings{64, true}}) {
+        // Read ahead, every load starts a thread, which costs milliseconds
+        // under wine: there every 17th length is enough.
+        for (std::size_t length = 0; length < whole.size(); length += settings.readAhead ? 17 : 1) {
             // The size said when it was opened is the whole file's; the bytes end at `length`.
-            MemoryInput input(std::span<const std::uint8_t>(whole).subspan(4, length - 4));
-            BlockStream stream(input, whole.size(), std::span<const std::uint8_t>(whole).first(4), {100, readAhead});
+            const std::size_t startLength = std::min<std::size_t>(4, length);
+            MemoryInput input(std::span<const std::uint8_t>(whole).subspan(startLength, length - startLength));
+            BlockStream stream(input, whole.size(), std::span<const std::uint8_t>(whole).first(startLength), settings);
             TrackDocument doc = test::MakeRichDocument();
             const TrackResult result = LoadTrackStream(doc, stream);
             ASSERT_FALSE(result) << length;
             EXPECT_EQ(result.error->code, TrackErrorCode::Truncated) << length << ": " << result.error->message();
             EXPECT_LE(result.error->offset, static_cast<std::int64_t>(length)) << length;
             EXPECT_EQ(test::SavedImage(doc), test::SavedImage(TrackDocument{})) << length << ": left cleared";
+
+            // Where the bytes end right before a read, the reason is the one
+            // that those bytes give, which knows that none are left. (A cut
+            // inside a list may instead fail at its count, which the size
+            // said at opening let pass.)
+            TrackDocument present;
+            const TrackResult cut = LoadTrackImage(present, std::span<const std::uint8_t>(whole).first(length));
+            if (cut.error->code == TrackErrorCode::Truncated &&
+                cut.error->offset == static_cast<std::int64_t>(length)) {
+                EXPECT_EQ(result.error->message(), cut.error->message()) << length << ", " << Describe(settings);
+            }
         }
     }
 }

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(TrackFileTest, NameRulesDecideBeforeTheDocumentIsTouched) {
     const Image fixture = test::FixtureFile().bytes;
-    for (const char* name : {"a.vktrack", "b.VKTRACK", "c.VkTrAcK", "d.vktrack.bak", "e.vk", "vktrack"}) {
+    for (const char* name : {"a.vktrack", "b.VKTRACK", "c.VkTrAcK", "d.vktrack.bak", "e.vk", "vktrack", ".vktrack"}) {
         Write(Path(name), fixture);
     }
     struct Case {
@@ -83,6 +83,7 @@ TEST_F(TrackFileTest, NameRulesDecideBeforeTheDocumentIsTouched) {
         {"d.vktrack.bak", false, TrackErrorCode::WrongExtension},
         {"e.vk", true, TrackErrorCode::WrongExtension},
         {"vktrack", true, TrackErrorCode::WrongExtension},
+        {".vktrack", true, std::nullopt},  // nothing but the extension: still a track's name
         {"missing.vktrack", false, TrackErrorCode::NoSuchFile},
         {"", true, TrackErrorCode::EmptyName},
     };
@@ -118,6 +119,8 @@ TEST_F(TrackFileTest, SaveAppendsTheExtensionOnlyWhenItIsMissing) {
     EXPECT_EQ(SavedTrackFileName("coaster.VKTrack"), "coaster.VKTrack");
     EXPECT_EQ(SavedTrackFileName("coaster.vktrack.old"), "coaster.vktrack.old.vktrack");
     EXPECT_EQ(SavedTrackFileName("x"), "x.vktrack");
+    EXPECT_EQ(SavedTrackFileName(".vktrack"), ".vktrack");
+    EXPECT_EQ(SavedTrackFileName("vktrack"), "vktrack.vktrack");
 
     TrackDocument doc = test::MakeRichDocument();
     const std::string name = Path("coaster");
@@ -233,14 +236,18 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
 
 #ifndef _WIN32
 TEST_F(TrackFileTest, ReplacingAFileKeepsItsPermissions) {
-    const std::string target = Path("coaster.vktrack");
-    Write(target, Image{'o', 'l', 'd'});
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    TrackDocument doc;
-    ASSERT_TRUE(SaveTrackFile(doc, target));
-    struct stat info {};
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    // With the set-user-ID, set-group-ID and sticky bits, which a change of
+    // owner (made when root saves) clears unless the mode is given after it.
+    for (const mode_t mode : std::initializer_list<mode_t>{0640, 02775, 01644, 04755}) {
+        const std::string target = Path("coaster.vktrack");
+        Write(target, Image{'o', 'l', 'd'});
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        TrackDocument doc;
+        ASSERT_TRUE(SaveTrackFile(doc, target));
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    }
 }
 
 TEST_F(TrackFileTest, ReplacingAFileKeepsItsOwnerWhenRootSaves) {
@@ -282,6 +289,22 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
 }
 #endif
 
+// Records the flushes of the folder, and fails them when asked to.
+class FolderFlushes : public ForwardingFileOps {
+public:
+    explicit FolderFlushes(bool fail) : ForwardingFileOps(SystemFileOps()), fail_(fail) {}
+    int flushFolder(const std::string& file) override {
+        flushed.push_back(file);
+        if (!fail_) return ForwardingFileOps::flushFolder(file);
+        errno = EIO;
+        return -1;
+    }
+    std::vector<std::string> flushed;
+
+private:
+    bool fail_;
+};
+
 #ifndef _WIN32
 TEST_F(TrackFileTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     // link.vktrack -> hop.vktrack -> tracks/real.vktrack, both links relative.
@@ -290,7 +313,11 @@ TEST_F(TrackFileTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     fs::create_symlink("tracks/real.vktrack", Path("hop.vktrack"));
     fs::create_symlink("hop.vktrack", Path("link.vktrack"));
     TrackDocument doc = test::MakeRichDocument();
-    ASSERT_TRUE(SaveTrackFile(doc, Path("link.vktrack")));
+    FolderFlushes ops(false);
+    ASSERT_TRUE(SaveTrackFile(doc, Path("link.vktrack"), ops));
+    // The rename happened in the real file's folder, so that is the one flushed.
+    ASSERT_EQ(ops.flushed.size(), 1U);
+    EXPECT_TRUE(fs::equivalent(fs::path(ops.flushed[0]).parent_path(), Path("tracks"))) << ops.flushed[0];
     EXPECT_TRUE(fs::is_symlink(Path("link.vktrack")));
     EXPECT_TRUE(fs::is_symlink(Path("hop.vktrack")));
     EXPECT_EQ(Read(Path("tracks/real.vktrack")), test::SavedImage(test::MakeRichDocument()));
@@ -306,22 +333,10 @@ TEST_F(TrackFileTest, ANameAsLongAsTheFileSystemAllowsSaves) {
     EXPECT_EQ(Files(), std::vector<std::string>{name});
 }
 
-// Counts the flushes of the folder and fails them.
-class FolderFlushFails : public ForwardingFileOps {
-public:
-    FolderFlushFails() : ForwardingFileOps(SystemFileOps()) {}
-    int flushFolder(const std::string& file) override {
-        flushed.push_back(file);
-        errno = EIO;
-        return -1;
-    }
-    std::vector<std::string> flushed;
-};
-
 TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
     const std::string target = Path("coaster.vktrack");
     const Image image = test::SavedImage(test::MakeRichDocument());
-    FolderFlushFails ops;
+    FolderFlushes ops(true);
     const TrackResult result = WriteFileAtomically(target, image, ops);
     ASSERT_TRUE(result) << "the file is in place";
     EXPECT_EQ(ops.flushed, std::vector<std::string>{target});
