@@ -55,7 +55,7 @@ TrackResult ComputeChunkSizes(TrackDocument& doc);
 
 // One chunk met by the chunk walk of a load, for reports such as `strutwise info`.
 struct ChunkVisit {
-    std::string tag;              // as read, upper-cased
+    std::string tag;              // a known kind's tag; an unknown one as the file holds it
     std::int64_t offset = 0;      // offset of the tag in the file
     std::int32_t storedSize = 0;  // the size field as stored
     std::int32_t childCount = 0;  // the child count read (0 for a skipped chunk)

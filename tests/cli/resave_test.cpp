@@ -13,6 +13,7 @@
 
 #include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
+#include "trackio/share_of_file.h"
 #include "trackio/utf8_path.h"
 
 namespace vk::test {
@@ -74,7 +75,7 @@ TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {
             for (const RunResult& run : {intoExisting, intoNew}) {
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_EQ(run.out, "");
-                const std::string headline = "Error Loading Track File!\n" + Path(input) + ": ";
+                const std::string headline = "Error Loading Track File!\nCannot load " + Path(input) + ": ";
                 EXPECT_EQ(run.err.substr(0, headline.size()), headline) << run.err;
                 EXPECT_GT(run.err.size(), headline.size() + 1) << "the reason is missing";
             }
@@ -90,7 +91,8 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     const RunResult noFolder = Run({"resave", input, "-o", Path("no-such-folder/out")});
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_EQ(noFolder.out, "");
-    const std::string headline = "Error Saving Track File!\n" + Path("no-such-folder/out.vktrack") + ": ";
+    const std::string headline = "Error Saving Track File!\nCannot save " + Path("no-such-folder/out.vktrack") +
+                                 ": the folder " + Path("no-such-folder") + " does not exist.\n";
     EXPECT_EQ(noFolder.err.substr(0, headline.size()), headline) << noFolder.err;
 
     // A target that cannot be replaced: a folder with the target's name.
@@ -98,7 +100,10 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     WriteFileBytes(Path("occupied.vktrack/inside"), "still here");
     const RunResult occupied = Run({"resave", input, "-o", Path("occupied.vktrack")});
     EXPECT_EQ(occupied.exitCode, 1);
-    EXPECT_NE(occupied.err.find("Error Saving Track File!"), std::string::npos) << occupied.err;
+    EXPECT_NE(occupied.err.find("Error Saving Track File!\nCannot save " + Path("occupied.vktrack") +
+                                ": a folder has that name.\n"),
+              std::string::npos)
+        << occupied.err;
     EXPECT_EQ(ReadFileBytes(Path("occupied.vktrack/inside")), "still here");
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
@@ -112,13 +117,15 @@ TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
     std::string bytes = ReadFileBytes(input);
     bytes[32] = 'U';  // "TRCK" -> "URCK": the whole track tree becomes unknown
     WriteFileBytes(Path("damaged.vktrack"), bytes + std::string(10, '\0'));
+    const auto size = static_cast<std::int64_t>(bytes.size() + 10);
+    const std::string treeNote = "note: chunk \"URCK\" at offset 32 (" + trackTree + " bytes, " +
+                                 ShareOfFile(std::int64_t{Load(input).trck.frame.ChunkSize} + 8, size) +
+                                 " of the file) is of an unknown kind and is not saved\n";
 
     for (const char* command : {"resave", "optimize"}) {
         const RunResult run = Run({command, Path("damaged.vktrack"), "-o", Path("out.vktrack")});
         EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
-        EXPECT_EQ(run.err, "note: chunk \"URCK\" at offset 32 (" + trackTree +
-                               " bytes) is of an unknown kind and is not saved\n"
-                               "note: 10 bytes after the last chunk are not saved\n")
+        EXPECT_EQ(run.err, treeNote + "note: 10 bytes after the last chunk (less than 1 % of the file) are not saved\n")
             << command;
     }
 }
@@ -138,7 +145,8 @@ TEST_F(ResaveTest, AnInputThatIsNoRegularFileFailsAtOnce) {
     ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);  // no writer: opening it would wait
     const RunResult run = Run({"resave", Path("pipe.vktrack"), "-o", Path("out.vktrack")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Error Loading Track File!\n" + Path("pipe.vktrack") + ": not a regular file\n");
+    EXPECT_EQ(run.err, "Error Loading Track File!\nCannot load " + Path("pipe.vktrack") +
+                           ": it is a device or a pipe, not a file.\n");
 }
 
 TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {
