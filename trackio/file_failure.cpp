@@ -53,7 +53,10 @@ Words FolderMissing(const std::string& path, bool saving) {
             saving ? "Choose a folder that exists, or create this one first." : ""};
 }
 
-const Words kReadOnlyFile{"the file is read-only", "Save it under another name, or make the file writable first."};
+Words ReadOnlyFile() {
+    return {"the file is read-only", "Save it under another name, or " + HowToMakeWritable() + " and save again."};
+}
+
 const Words kFolderInTheWay{"a folder has that name", "Choose another name."};
 
 // What the kinds that mean the same at every step say.
@@ -66,7 +69,8 @@ bool DescribeKind(FileErrorKind kind, bool saving, const std::string& path, Word
             words = {"the disk is read-only", saving ? "Save it on another disk." : ""};
             return true;
         case FileErrorKind::NameTooLong:
-            words = {"the name is too long", saving ? "Choose a shorter name, or a folder nearer the top of the disk." : ""};
+            words = {"the name is too long",
+                     saving ? "Choose a shorter name, or a folder nearer the top of the disk." : ""};
             return true;
         case FileErrorKind::InUse:
             words = {"another program is using the file", "Close it in that program, then try again."};
@@ -91,7 +95,7 @@ Words DescribeStep(FileStep step, FileErrorKind kind, const std::string& path) {
         case FileStep::FollowLink: return {"the link could not be followed to the file it leads to", ""};
         case FileStep::CheckTarget:
             switch (kind) {
-                case FileErrorKind::ReadOnlyFile: return kReadOnlyFile;
+                case FileErrorKind::ReadOnlyFile: return ReadOnlyFile();
                 case FileErrorKind::IsFolder: return kFolderInTheWay;
                 case FileErrorKind::AccessDenied: return {"you do not have permission to change it", ""};
                 default: return {"it could not be examined", ""};
@@ -112,7 +116,7 @@ Words DescribeStep(FileStep step, FileErrorKind kind, const std::string& path) {
         case FileStep::Flush: return {"it could not be written to the disk", ""};
         case FileStep::Replace:
             switch (kind) {
-                case FileErrorKind::ReadOnlyFile: return kReadOnlyFile;
+                case FileErrorKind::ReadOnlyFile: return ReadOnlyFile();
                 case FileErrorKind::IsFolder: return kFolderInTheWay;
                 case FileErrorKind::AccessDenied: return {"you do not have permission to replace it", ""};
                 default: return {"it could not be replaced", ""};
@@ -127,9 +131,9 @@ TrackError FileStepError(FileStep step, const PlatformError& error, const std::s
     const bool saving = step != FileStep::Open && step != FileStep::Read;
     Words words;
     if (!DescribeKind(error.kind, saving, path, words)) words = DescribeStep(step, error.kind, path);
-    const bool missing = step == FileStep::Open &&
-                         (error.kind == FileErrorKind::NotFound || error.kind == FileErrorKind::FolderMissing);
-    const TrackErrorCode code = missing ? TrackErrorCode::NoSuchFile
+    const bool missing =
+        step == FileStep::Open && (error.kind == FileErrorKind::NotFound || error.kind == FileErrorKind::FolderMissing);
+    const TrackErrorCode code = missing  ? TrackErrorCode::NoSuchFile
                                 : saving ? TrackErrorCode::CannotWrite
                                          : TrackErrorCode::CannotRead;
     TrackError failure{code, "", -1, -1, std::move(words.sentence)};

@@ -211,6 +211,8 @@ PlatformError PlatformErrorFromCode(std::int64_t code) {
     return {code, std::strerror(err), KindOf(err)};
 }
 
+std::string HowToMakeWritable() { return "give yourself permission to write it"; }
+
 FileOps& SystemFileOps() {
     static PosixOps ops;
     return ops;

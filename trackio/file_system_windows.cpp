@@ -253,6 +253,8 @@ PlatformError PlatformErrorFromCode(std::int64_t code) {
     return {code, SystemText(error), KindOf(error)};
 }
 
+std::string HowToMakeWritable() { return "clear its Read-only attribute (in its Properties)"; }
+
 FileOps& SystemFileOps() {
     static WindowsOps ops;
     return ops;

@@ -40,4 +40,9 @@ using FileFailure = std::optional<PlatformError>;
 // failures with it.
 PlatformError PlatformErrorFromCode(std::int64_t code);
 
+// How a user lets a read-only file be changed, in the words of the
+// platform's own tools, e.g. "clear its Read-only attribute (in its
+// Properties)".
+std::string HowToMakeWritable();
+
 }  // namespace vk

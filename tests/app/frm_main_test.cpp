@@ -391,9 +391,9 @@ TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
         {Path("no-such-folder/out.vktrack"), "Cannot save " + Path("no-such-folder/out.vktrack") + ": the folder " +
                                                  Path("no-such-folder") + " does not exist.\n" + std::strerror(ENOENT) +
                                                  "\nChoose a folder that exists, or create this one first."},
-        {Path("read-only.vktrack"), "Cannot save " + Path("read-only.vktrack") + ": the file is read-only.\n" +
-                                        std::strerror(EACCES) +
-                                        "\nSave it under another name, or make the file writable first."},
+        {Path("read-only.vktrack"),
+         "Cannot save " + Path("read-only.vktrack") + ": the file is read-only.\n" + std::strerror(EACCES) +
+             "\nSave it under another name, or give yourself permission to write it and save again."},
     };
     Load(Path("big.vktrack"));
     Click("btnMod");

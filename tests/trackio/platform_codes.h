@@ -26,10 +26,10 @@ struct PlatformCodes {
 };
 
 #ifdef _WIN32
-inline constexpr PlatformCodes kCodes{ERROR_ACCESS_DENIED,        ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-                                      ERROR_DISK_FULL,            ERROR_FILENAME_EXCED_RANGE,
-                                      ERROR_WRITE_PROTECT,        ERROR_SHARING_VIOLATION,
-                                      ERROR_IO_DEVICE,            ERROR_CANT_RESOLVE_FILENAME};
+inline constexpr PlatformCodes kCodes{
+    ERROR_ACCESS_DENIED,        ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,    ERROR_DISK_FULL,
+    ERROR_FILENAME_EXCED_RANGE, ERROR_WRITE_PROTECT,  ERROR_SHARING_VIOLATION, ERROR_IO_DEVICE,
+    ERROR_CANT_RESOLVE_FILENAME};
 #else
 inline constexpr PlatformCodes kCodes{EACCES, ENOENT, ENOENT, ENOSPC, ENAMETOOLONG, EROFS, ETXTBSY, EIO, ELOOP};
 #endif

@@ -27,7 +27,10 @@ TEST(SkippedContentNotes, SayHowMuchOfTheFileEachPartIs) {
           "10 bytes after the last chunk (less than 1 % of the file) are not saved"},
          20184},
         {"tags as held, one byte",
-         {{"xtra", 40, 22}, {"a\x01" "bc", 62, 1}},
+         {{"xtra", 40, 22},
+          {"a\x01"
+           "bc",
+           62, 1}},
          1,
          64,
          {"chunk \"xtra\" at offset 40 (22 bytes, 34 % of the file) is of an unknown kind and is not saved",

@@ -272,7 +272,7 @@ TEST_F(TrackFileTest, RealRefusalsAreToldInTheUsersTerms) {
         std::string advice;
     } cases[] = {
         {readOnly, "Cannot save " + readOnly + ": the file is read-only.", test::kCodes.accessDenied,
-         "Save it under another name, or make the file writable first."},
+         "Save it under another name, or " + HowToMakeWritable() + " and save again."},
         {inMissing, "Cannot save " + inMissing + ": the folder " + missing + " does not exist.",
          test::kCodes.folderNotFound, "Choose a folder that exists, or create this one first."},
     };

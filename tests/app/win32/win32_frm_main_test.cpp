@@ -390,7 +390,8 @@ TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
     } cases[] = {
         {readOnly, "Cannot save " + readOnly + ": the file is read-only.\n" +
                        PlatformErrorFromCode(ERROR_ACCESS_DENIED).text +
-                       "\nSave it under another name, or make the file writable first."},
+                       "\nSave it under another name, or clear its Read-only attribute (in its Properties) and save "
+                       "again."},
         {inMissing, "Cannot save " + inMissing + ": the folder " + Path("NoSuchFolder") + " does not exist.\n" +
                         PlatformErrorFromCode(ERROR_PATH_NOT_FOUND).text +
                         "\nChoose a folder that exists, or create this one first."},
