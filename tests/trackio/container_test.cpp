@@ -254,14 +254,14 @@ TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {
     }
 
     Image negative = fixture.bytes;
-    const Image unknown = UnknownChunk("ZZZZ", -1, 0);
+    const Image unknown = UnknownChunk("zzZZ", -1, 0);
     negative.insert(negative.end(), unknown.begin(), unknown.end());
     PutInt32(negative, 28, 5);
     TrackDocument doc = test::MakeRichDocument();
     const TrackResult result = LoadTrackImage(doc, negative);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, TrackErrorCode::NegativeSkipSize);
-    EXPECT_EQ(result.error->chunk, "ZZZZ");
+    EXPECT_EQ(result.error->chunk, "zzZZ") << "the tag as the file holds it";
     EXPECT_EQ(result.error->offset, static_cast<std::int64_t>(fixture.bytes.size() + 4));
     EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << "a failed load leaves the document cleared";
 }
