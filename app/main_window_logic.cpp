@@ -1,6 +1,7 @@
 // The command handlers of frmMain and the window's state between them.
 #include "app/main_window_logic.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "dialogs/file_dialog.h"
 #include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
+#include "trackio/group_thousands.h"
+#include "trackio/share_of_file.h"
+#include "trackio/track_error.h"
 #include "trackio/track_file.h"
 #include "trackio/utf8_path.h"
 
@@ -53,6 +57,20 @@ std::string Absolute(const std::string& path) {
     return path.empty() || error ? path : Utf8FromPath(absolute);
 }
 
+// The Load Warning's first line: how much of the file a save would lose, and
+// plainly so when that is most of it.
+std::string LoadWarningLine(const TrackResult& loaded) {
+    const std::int64_t lost = SkippedBytes(loaded);
+    const std::string share = ShareOfFile(lost, loaded.fileSize);
+    if (share.empty()) return "The track was loaded, but these parts of the file will not be saved:";
+    if (lost > loaded.fileSize - lost) {
+        return "Most of this track (" + share +
+               ") will be lost if you save it: these parts of the file cannot be saved:";
+    }
+    return "The track was loaded, but these parts of the file will not be saved (" + GroupThousands(lost) +
+           (lost == 1 ? " byte, " : " bytes, ") + share + " of the file):";
+}
+
 }  // namespace
 
 MainWindowLogic::MainWindowLogic(TrackDocument& doc, MainWindowView& view, CommonDialogService& dialogs,
@@ -80,13 +98,12 @@ void MainWindowLogic::OpenTrackFile(std::string path) {
         // Loaded, but a later save would drop parts of the file: the user
         // hears of it now, not when the parts are gone.
         if (const std::vector<std::string> notes = SkippedContentNotes(result); !notes.empty()) {
-            view_.ShowWarning({"The track was loaded, but these parts of the file will not be saved:", "Load Warning",
-                               JoinLines(notes)});
+            view_.ShowWarning({LoadWarningLine(result), "Load Warning", JoinLines(notes)});
         }
         EnterState(WindowState::Loaded);
         return;
     }
-    view_.ShowWarning({"Error Loading Track File!", "Load Error", result.error->message()});
+    view_.ShowWarning({"Error Loading Track File!", "Load Error", FailureText(FileTask::Load, trackFileName_, result)});
     EnterState(WindowState::Failed);
 }
 
@@ -132,7 +149,7 @@ void MainWindowLogic::btnSave_Click() {
     const TrackResult result = SaveTrackFile(doc_, trackFileName_);
     const std::string target = SavedTrackFileName(trackFileName_);
     if (!result) {
-        view_.ShowWarning({"Error Saving Track File!", "Save Error", target + ": " + result.error->message()});
+        view_.ShowWarning({"Error Saving Track File!", "Save Error", FailureText(FileTask::Save, target, result)});
         return;
     }
     // The track is in place; only making it safe from a power cut failed.

@@ -33,14 +33,16 @@ public:
     void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
         if (writeback_) ForwardingFileOps::startWriteback(fd, offset, length);
     }
-    int flush(int fd) override {
-        if (!flush_) return 0;
+    vk::FileFailure flush(int fd) override {
+        if (!flush_) return {};
         const Clock::time_point start = Clock::now();
-        const int flushed = ForwardingFileOps::flush(fd);
+        vk::FileFailure flushed = ForwardingFileOps::flush(fd);
         flushMilliseconds += MillisecondsSince(start);
         return flushed;
     }
-    int flushFolder(const std::string& file) override { return flush_ ? ForwardingFileOps::flushFolder(file) : 0; }
+    vk::FileFailure flushFolder(const std::string& file) override {
+        return flush_ ? ForwardingFileOps::flushFolder(file) : vk::FileFailure{};
+    }
     double flushMilliseconds = 0;
 
 private:

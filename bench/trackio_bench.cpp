@@ -88,9 +88,10 @@ void BM_ReadWholeFileThenLoadImage(benchmark::State& state) {
         vk::TrackDocument doc;
         vk::InputFile file;
         vk::LargeBuffer image;
-        if (!file.open(name)) state.SkipWithError("open failed");
+        if (file.open(name)) state.SkipWithError("open failed");
         image.resize(file.size());
-        if (vk::ReadUpTo(file, image.data(), image.size()) != static_cast<long long>(image.size())) {
+        std::size_t got = 0;
+        if (vk::ReadUpTo(file, image.data(), image.size(), got) || got != image.size()) {
             state.SkipWithError("read failed");
         }
         const vk::TrackResult result = vk::LoadTrackImage(doc, image.span());

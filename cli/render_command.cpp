@@ -13,6 +13,7 @@
 #include "cli/picture_name.h"
 #include "cli/track_steps.h"
 #include "trackio/atomic_file.h"
+#include "trackio/track_error.h"
 
 namespace vk {
 
@@ -81,8 +82,7 @@ bool SavePictureForCommand(const Picture& picture, const std::string& name, std:
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.svg.data());
     const TrackResult result = WriteFileAtomically(name, std::span(bytes, picture.svg.size()));
     if (!result) {
-        err << "Error Saving Picture!\n"
-            << name << ": " << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
+        err << "Error Saving Picture!\n" << FailureText(FileTask::Save, name, result) << '\n';
         return false;
     }
     out << "Wrote " << name << " (" << picture.svg.size() << " bytes)\n";

@@ -12,12 +12,9 @@ namespace vk {
 
 namespace {
 
-void WriteFailure(std::ostream& err, const char* headline, const std::string& name, const TrackResult& result) {
-    err << headline << '\n';
-    if (!name.empty()) {
-        err << name << ": ";
-    }
-    err << (result.error ? result.error->message() : std::string("unknown reason")) << '\n';
+void WriteFailure(std::ostream& err, const char* headline, FileTask task, const std::string& name,
+                  const TrackResult& result) {
+    err << headline << '\n' << FailureText(task, name, result) << '\n';
 }
 
 }  // namespace
@@ -27,7 +24,7 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
     const SlowStepNote note(err, "loading " + name);
     TrackResult result = LoadTrackFile(doc, name, walk);
     if (!result) {
-        WriteFailure(err, "Error Loading Track File!", name, result);
+        WriteFailure(err, "Error Loading Track File!", FileTask::Load, name, result);
         return false;
     }
     if (loaded != nullptr) {
@@ -46,7 +43,7 @@ bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
     const SlowStepNote note(err, "saving " + target);
     const TrackResult result = begun != nullptr ? begun->finish() : SaveTrackFile(doc, name);
     if (!result) {
-        WriteFailure(err, "Error Saving Track File!", target, result);
+        WriteFailure(err, "Error Saving Track File!", FileTask::Save, target, result);
         return false;
     }
     for (const std::string& warning : result.warnings) {

@@ -1,7 +1,8 @@
 // Loading and saving a track for a command, with the window's messages on
 // failure ("Error Loading Track File!", "Error Saving Track File!") followed by
-// the file name and the precise reason, and a note on `err` when a step took
-// long enough for the user to wonder.
+// the window's lines of FailureText (the file, what happened, the system's
+// words, what to do), and a note on `err` when a step took long enough for
+// the user to wonder.
 #pragma once
 
 #include <chrono>

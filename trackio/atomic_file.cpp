@@ -5,8 +5,6 @@
 #include "trackio/atomic_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -38,60 +36,65 @@ std::string FolderOf(const std::string& file) { return Utf8FromPath(PathFromUtf8
 
 }  // namespace
 
-TrackError SystemError(TrackErrorCode code, const std::string& what, int err) {
-    return TrackError{code, "", -1, -1, what + ": " + std::strerror(err)};
-}
-
 AtomicFileWrite::AtomicFileWrite(std::string target, FileOps& ops) : target_(std::move(target)), ops_(ops) {}
 
 TrackResult AtomicFileWrite::open() {
     // A link stays a link: the file at its end is the one replaced.
-    if (ops_.resolveLinks(target_, file_) != 0) {
-        return {SystemError(TrackErrorCode::CannotWrite, "cannot follow the link", errno)};
+    if (FileFailure failed = ops_.resolveLinks(target_, file_)) {
+        return {FileStepError(FileStep::FollowLink, *failed, target_)};
     }
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    // Before anything is written: a read-only file is never replaced, though
+    // a rename could (on POSIX, where only the folder's permissions count).
+    if (FileFailure failed = ops_.checkReplaceable(file_))
+        return {FileStepError(FileStep::CheckTarget, *failed, file_)};
+    FileFailure created;
+    for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = TemporaryName(FolderOf(file_));
         // Watched before it exists, so that no moment is left in which an
         // interruption could leave it behind.
         ops_.removeOnInterrupt(temporary_);
-        fd_ = ops_.createNew(temporary_, 0666);
-        if (fd_ < 0 && errno != EEXIST) break;
+        fd_ = -1;
+        created = ops_.createNew(temporary_, 0666, fd_);
+        if (!created || created->kind != FileErrorKind::Exists) break;
     }
-    if (fd_ < 0) {
-        const int err = errno;
+    if (created) {
+        fd_ = -1;
         ops_.removeOnInterrupt("");
+        // The temporary name only says in which folder it failed.
+        TrackError failure = FileStepError(FileStep::CreateBeside, *created, temporary_);
         temporary_.clear();
-        return {SystemError(TrackErrorCode::CannotWrite, "cannot create a temporary file beside it", err)};
+        return {std::move(failure)};
     }
-    if (ops_.copyOwnerAndPermissions(file_, fd_) != 0) return giveUp("cannot give the file's permissions to", errno);
+    if (FileFailure failed = ops_.copyOwnerAndPermissions(file_, fd_))
+        return giveUp(FileStep::GivePermissions, *failed);
     return {};
 }
 
 TrackResult AtomicFileWrite::append(const FileContent& content, std::uint64_t expectedSize) {
     TrackResult made;
-    int writeError = 0;
+    FileFailure writeFailure;
     try {
         FileBlockSink sink(ops_, fd_, size_, expectedSize);
         {
             Writer out(sink);
             made = content(out);
         }  // the last block is handed over
-        writeError = sink.error();
+        writeFailure = sink.error();
         size_ += sink.written();
     } catch (const std::bad_alloc&) {
-        made = {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "not enough memory to write the file"}};
+        made = {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to write it"}};
     }
     if (!made) {
-        abandon();
+        if (std::optional<std::string> left = abandon()) made.warnings.push_back(std::move(*left));
         return made;
     }
-    if (writeError != 0) return giveUp("cannot write", writeError);
+    if (writeFailure) return giveUp(FileStep::Write, *writeFailure);
     return {};
 }
 
 TrackResult AtomicFileWrite::append(std::span<const std::uint8_t> bytes) {
     const std::uint64_t start = size_;
-    if (const int err = WriteAll(ops_, fd_, bytes, size_); err != 0) return giveUp("cannot write", err);
+    if (FileFailure failed = WriteAll(ops_, fd_, bytes, size_)) return giveUp(FileStep::Write, *failed);
     ops_.startWriteback(fd_, start, bytes.size());
     return {};
 }
@@ -99,25 +102,21 @@ TrackResult AtomicFileWrite::append(std::span<const std::uint8_t> bytes) {
 TrackResult AtomicFileWrite::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long got = ops_.writeAt(fd_, offset + done, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return giveUp("cannot write", errno);
-        if (got == 0) return giveUp("cannot write", ENOSPC);
-        done += static_cast<std::size_t>(got);
+        std::size_t written = 0;
+        FileFailure failed = ops_.writeAt(fd_, offset + done, bytes.data() + done, bytes.size() - done, written);
+        if (!failed && written == 0) failed = NothingWritten();
+        if (failed) return giveUp(FileStep::Write, *failed);
+        done += written;
     }
     return {};
 }
 
 TrackResult AtomicFileWrite::commit() {
-    if (ops_.flush(fd_) != 0) return giveUp("cannot flush", errno);
-    const int closed = ops_.close(fd_);
+    if (FileFailure failed = ops_.flush(fd_)) return giveUp(FileStep::Flush, *failed);
+    const FileFailure closed = ops_.close(fd_);
     fd_ = -1;
-    if (closed != 0) return giveUp("cannot close", errno);
-    if (ops_.rename(temporary_, file_) != 0) {
-        const int err = errno;
-        abandon();
-        return {SystemError(TrackErrorCode::CannotWrite, "cannot replace the file with the temporary one", err)};
-    }
+    if (closed) return giveUp(FileStep::Flush, *closed);
+    if (FileFailure failed = ops_.rename(temporary_, file_)) return giveUp(FileStep::Replace, *failed);
     temporary_.clear();
     ops_.removeOnInterrupt("");
 
@@ -125,27 +124,35 @@ TrackResult AtomicFileWrite::commit() {
     // the disk could still undo the rename. A failed flush is worth a warning,
     // not a failure.
     TrackResult result;
-    if (ops_.flushFolder(file_) != 0) {
-        result.warnings.push_back(std::string("the file is saved, but its folder could not be flushed to the disk: ") +
-                                  std::strerror(errno));
+    if (FileFailure failed = ops_.flushFolder(file_)) {
+        std::string warning = "the file is saved, but its folder could not be flushed to the disk";
+        if (!failed->text.empty()) warning += ": " + failed->text;
+        result.warnings.push_back(std::move(warning));
     }
     return result;
 }
 
 // Removes what this write created; the target is never touched here.
-void AtomicFileWrite::abandon() {
-    if (temporary_.empty()) return;
-    if (fd_ >= 0) ops_.close(fd_);
+std::optional<std::string> AtomicFileWrite::abandon() {
+    if (temporary_.empty()) return std::nullopt;
+    if (fd_ >= 0) static_cast<void>(ops_.close(fd_));
     fd_ = -1;
-    ops_.remove(temporary_);
+    const FileFailure removed = ops_.remove(temporary_);
+    std::optional<std::string> left;
+    // Here the temporary file matters: the user may want to delete it.
+    if (removed) {
+        left = "a temporary file could not be removed: " + temporary_;
+        if (!removed->text.empty()) *left += " (" + removed->text + ")";
+    }
     temporary_.clear();
     ops_.removeOnInterrupt("");
+    return left;
 }
 
-TrackResult AtomicFileWrite::giveUp(const std::string& what, int err) {
-    const std::string temporary = temporary_;
-    abandon();
-    return {SystemError(TrackErrorCode::CannotWrite, what + " the temporary file \"" + temporary + "\"", err)};
+TrackResult AtomicFileWrite::giveUp(FileStep step, const PlatformError& error) {
+    TrackResult result{FileStepError(step, error, file_)};
+    if (std::optional<std::string> left = abandon()) result.warnings.push_back(std::move(*left));
+    return result;
 }
 
 TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {

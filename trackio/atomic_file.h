@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "trackio/codec.h"
+#include "trackio/file_failure.h"
 #include "trackio/file_system.h"
 #include "trackio/track_error.h"
 
@@ -24,12 +26,14 @@ using FileContent = std::function<TrackResult(Writer& out)>;
 // `target` and flushes the folder. Whatever step fails, when the write is
 // abandoned (or destroyed before its commit), or when the process is
 // interrupted meanwhile, the temporary file is removed and an existing
-// `target` keeps its bytes; a failed step says which it was and why, and a
-// failed flush of the folder comes after the rename and is only a warning.
+// `target` keeps its bytes; a failed step says what happened in the user's
+// terms, with the platform's error (file_failure.h), and a failed flush of
+// the folder comes after the rename and is only a warning.
 //
 // An existing file keeps its permissions (and, for root, its owner); a new
-// one gets the usual permissions (0666 less the umask). A symbolic link stays
-// a link: the file that it leads to is replaced.
+// one gets the usual permissions (0666 less the umask). A file marked
+// read-only is not replaced. A symbolic link stays a link: the file that it
+// leads to is replaced.
 //
 // The steps may run on different threads, one after another.
 class AtomicFileWrite {
@@ -51,15 +55,16 @@ public:
     TrackResult append(std::span<const std::uint8_t> bytes);
     TrackResult overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     TrackResult commit();
-    // Removes the temporary file, if any is still open.
-    void abandon();
+    // Removes the temporary file, if any is still open. Returns a warning
+    // for the user when it could not be removed, else nothing.
+    std::optional<std::string> abandon();
 
     [[nodiscard]] const std::string& target() const { return target_; }
     // The bytes appended so far.
     [[nodiscard]] std::uint64_t size() const { return size_; }
 
 private:
-    TrackResult giveUp(const std::string& what, int err);
+    TrackResult giveUp(FileStep step, const PlatformError& error);
 
     std::string target_;
     FileOps& ops_;

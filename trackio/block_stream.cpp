@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
 
-#include "trackio/file_system.h"
+#include "trackio/file_failure.h"
 
 namespace vk {
 
@@ -21,22 +20,22 @@ constexpr std::size_t kReadAheadSlots = 3;
 
 }  // namespace
 
-long long ReadUpTo(ByteInput& input, std::uint8_t* to, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const long long got = input.read(to + done, n - done);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+FileFailure ReadUpTo(ByteInput& input, std::uint8_t* to, std::size_t n, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+        std::size_t piece = 0;
+        if (FileFailure failed = input.read(to + got, n - got, piece)) return failed;
+        if (piece == 0) break;
+        got += piece;
     }
-    return static_cast<long long>(done);
+    return {};
 }
 
-long long MemoryInput::read(std::uint8_t* to, std::size_t n) {
-    const std::size_t count = std::min({n, piece_, bytes_.size()});
-    if (count != 0) std::memcpy(to, bytes_.data(), count);
-    bytes_ = bytes_.subspan(count);
-    return static_cast<long long>(count);
+FileFailure MemoryInput::read(std::uint8_t* to, std::size_t n, std::size_t& got) {
+    got = std::min({n, piece_, bytes_.size()});
+    if (got != 0) std::memcpy(to, bytes_.data(), got);
+    bytes_ = bytes_.subspan(got);
+    return {};
 }
 
 BlockStream::BlockStream(ByteInput& input, std::uint64_t size, std::span<const std::uint8_t> start,
@@ -59,7 +58,7 @@ BlockStream::BlockStream(ByteInput& input, std::uint64_t size, std::span<const s
     try {
         blocks_.resize(slotCount_ * slotSize_);
     } catch (const std::bad_alloc&) {
-        error_ = SystemError(TrackErrorCode::OutOfMemory, "not enough memory to read the file", ENOMEM);
+        error_ = TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to read it"};
         slotCount_ = 0;
         return;
     }
@@ -88,17 +87,11 @@ void BlockStream::stopReading() {
 bool BlockStream::fill(std::size_t i) {
     Slot& slot = slots_[i];
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, size_ - readSoFar_));
-    const long long got = ReadUpTo(input_, slotData(i), want);
-    if (got < 0) {
-        slot.readError = errno != 0 ? errno : EIO;
-        slot.filled = 0;
-    } else {
-        slot.readError = 0;
-        slot.filled = static_cast<std::size_t>(got);
-    }
+    slot.readError = ReadUpTo(input_, slotData(i), want, slot.filled);
+    if (slot.readError) slot.filled = 0;
     readSoFar_ += slot.filled;
     // A file that shrank while it was read ends early.
-    inputEnded_ = got < 0 || slot.filled < want || readSoFar_ == size_;
+    inputEnded_ = slot.readError || slot.filled < want || readSoFar_ == size_;
     return !inputEnded_;
 }
 
@@ -135,8 +128,8 @@ std::span<const std::uint8_t> BlockStream::next(std::span<const std::uint8_t> ca
         fill(i);
     }
     const Slot& slot = slots_[i];
-    if (slot.readError != 0) {
-        error_ = SystemError(TrackErrorCode::CannotRead, "cannot read the file", slot.readError);
+    if (slot.readError) {
+        error_ = FileStepError(FileStep::Read, *slot.readError);
         return carry;
     }
     if (slot.filled == 0) return carry;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "trackio/large_block.h"
+#include "trackio/platform_error.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -24,21 +25,21 @@ namespace vk {
 class ByteInput {
 public:
     virtual ~ByteInput() = default;
-    // Reads at most n bytes into `to`: the count read, 0 at the end, -1 with
-    // errno set when reading failed.
-    virtual long long read(std::uint8_t* to, std::size_t n) = 0;
+    // Reads at most n bytes into `to` and gives their count in `got`, 0 at
+    // the end; or fails with the platform's error.
+    virtual FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) = 0;
 };
 
-// Reads until n bytes are in or the input ends: the count read, or -1 with
-// errno set.
-long long ReadUpTo(ByteInput& input, std::uint8_t* to, std::size_t n);
+// Reads until n bytes are in or the input ends, and gives their count in
+// `got`; or fails with the platform's error.
+FileFailure ReadUpTo(ByteInput& input, std::uint8_t* to, std::size_t n, std::size_t& got);
 
 // Bytes in memory as an input, handed out in reads of at most `piece` bytes.
 class MemoryInput final : public ByteInput {
 public:
     explicit MemoryInput(std::span<const std::uint8_t> bytes, std::size_t piece = static_cast<std::size_t>(-1))
         : bytes_(bytes), piece_(piece) {}
-    long long read(std::uint8_t* to, std::size_t n) override;
+    FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) override;
 
 private:
     std::span<const std::uint8_t> bytes_;
@@ -90,7 +91,7 @@ private:
 
     struct Slot {
         std::size_t filled = 0;  // bytes read into it
-        int readError = 0;       // errno of a read that failed, or 0
+        FileFailure readError;   // of a read that failed
         bool ready = false;      // filled and not yet handed out
     };
 

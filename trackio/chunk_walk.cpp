@@ -20,8 +20,7 @@ void ChunkWalk::addKnown(std::string tag, std::int64_t offset, std::int32_t stor
     add({std::move(tag), offset, storedSize, childCount, true, 1, end});
 }
 
-void ChunkWalk::addSkipped(std::string tag, std::string_view tagAsRead, std::int64_t offset, std::int32_t storedSize,
-                           std::int64_t end) {
+void ChunkWalk::addSkipped(std::string_view tagAsRead, std::int64_t offset, std::int32_t storedSize, std::int64_t end) {
     ++chunks_;
     const bool joinsRun = offset == runEnd_ && tagAsRead == runTag_;
     runEnd_ = end;
@@ -33,7 +32,7 @@ void ChunkWalk::addSkipped(std::string tag, std::string_view tagAsRead, std::int
         return;
     }
     runTag_ = tagAsRead;
-    add({std::move(tag), offset, storedSize, 0, false, 1, end});
+    add({std::string(tagAsRead), offset, storedSize, 0, false, 1, end});
 }
 
 }  // namespace vk

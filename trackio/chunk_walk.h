@@ -15,7 +15,7 @@ namespace vk {
 inline constexpr std::size_t kMostChunkVisitsKept = 1000;
 
 struct ChunkVisit {
-    std::string tag;              // as read, upper-cased
+    std::string tag;              // a known kind's tag; an unknown one as the file holds it
     std::int64_t offset = 0;      // offset of the tag in the file (of the first chunk of a run)
     std::int32_t storedSize = 0;  // the size field as stored (of the first chunk of a run)
     std::int32_t childCount = 0;  // the child count read (0 for a skipped chunk)
@@ -29,10 +29,9 @@ public:
     void clear() { *this = ChunkWalk{}; }
     void addKnown(std::string tag, std::int64_t offset, std::int32_t storedSize, std::int32_t childCount,
                   std::int64_t end);
-    // A skipped chunk joins the visit before it when that is a run of the
-    // same tag (`tagAsRead`, the bytes as the file holds them) ending at `offset`.
-    void addSkipped(std::string tag, std::string_view tagAsRead, std::int64_t offset, std::int32_t storedSize,
-                    std::int64_t end);
+    // A skipped chunk, its tag as the file holds it, joins the visit before
+    // it when that is a run of the same tag ending at `offset`.
+    void addSkipped(std::string_view tagAsRead, std::int64_t offset, std::int32_t storedSize, std::int64_t end);
 
     [[nodiscard]] bool empty() const { return kept_.empty(); }
     [[nodiscard]] std::size_t size() const { return kept_.size(); }

@@ -19,7 +19,7 @@ namespace vk {
 namespace {
 
 // The first bytes of a file that is not a track file, shown so that a user
-// can recognise what it is.
+// can recognise what it is: as the file holds them, never upper-cased.
 std::string Quoted(std::string_view bytes) { return '"' + PrintableBytes(bytes, "\"\\") + '"'; }
 
 // The number of chunks that the save writes under `parent` (empty: the header).
@@ -32,7 +32,7 @@ std::int32_t WrittenChildren(const TrackDocument& doc, std::string_view parent) 
 }
 
 std::string WrongMagicDetail(const std::string& magic) {
-    return "not a track file: it starts with " + Quoted(magic) + ", not " + Quoted(kMagic);
+    return "it is not a track file (it starts with " + Quoted(magic) + ", not " + Quoted(kMagic) + ")";
 }
 
 // "54 C4 43 4B": bytes that are no tag may not be printable at all.
@@ -123,9 +123,9 @@ bool IsChunkTag(const std::uint8_t* bytes) {
 TrackResult CheckTrackFileStart(std::span<const std::uint8_t> first) {
     if (first.size() < 4) return {};
     Reader r(first);
-    const std::string magic = ReadTag(r);
-    if (magic == kMagic) return {};
-    return {TrackError{TrackErrorCode::WrongMagic, std::string(kMagic), -1, 0, WrongMagicDetail(magic)}};
+    if (ReadTag(r) == kMagic) return {};
+    return {
+        TrackError{TrackErrorCode::WrongMagic, std::string(kMagic), -1, 0, WrongMagicDetail(TagAsRead(first.data()))}};
 }
 
 std::int32_t SkipChunk(Reader& r) {
@@ -168,9 +168,11 @@ TrackResult Load(TrackDocument& doc, Reader& r, ChunkWalk* walk) {
     if (walk != nullptr) walk->clear();
     r.setChunk(kMagic);
 
+    const std::uint8_t* start = r.peek(0, 4);
+    const std::string magicAsRead = start != nullptr ? TagAsRead(start) : "";
     const std::string magic = ReadTag(r);
     if (!r.failed() && magic != kMagic) {
-        r.fail(TrackErrorCode::WrongMagic, 0, WrongMagicDetail(magic));
+        r.fail(TrackErrorCode::WrongMagic, 0, WrongMagicDetail(magicAsRead));
     }
     if (!r.failed()) ReadFileHeader(r, doc);
 
@@ -196,11 +198,11 @@ TrackResult Load(TrackDocument& doc, Reader& r, ChunkWalk* walk) {
                 walk->addKnown(tag, offset, frame.ChunkSize, frame.ChildCount, static_cast<std::int64_t>(r.position()));
             }
         } else {
-            r.setChunk(tag);
+            r.setChunk(tagAsRead);
             const std::int32_t size = SkipChunk(r);
             if (r.failed()) break;
             const auto landed = static_cast<std::int64_t>(std::min(r.position(), r.size()));
-            if (walk != nullptr) walk->addSkipped(tag, tagAsRead, offset, size, landed);
+            if (walk != nullptr) walk->addSkipped(tagAsRead, offset, size, landed);
             result.skippedChunks.add(tagAsRead, offset, landed - offset);
         }
         --stillToCome;
@@ -231,6 +233,7 @@ TrackResult LoadOrFail(TrackDocument& doc, Reader& r, ChunkWalk* walk) {
                                                  return "to load a file of " + GroupThousands(length) + " bytes";
                                              });
     if (!loaded) ResetTrackDocument(doc);
+    loaded.fileSize = static_cast<std::int64_t>(size);
     return loaded;
 }
 

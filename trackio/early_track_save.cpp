@@ -2,7 +2,10 @@
 // second part changed, and the check that the parts fit together.
 #include "trackio/early_track_save.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "trackio/codec.h"
 #include "trackio/container.h"
@@ -65,7 +68,7 @@ TrackResult EarlyTrackSave::finish() {
     }
     if (!earlyResult_) return earlyResult_;
     if (TrackResult ready = PrepareTrackForSave(doc_); !ready) {
-        file_.abandon();
+        if (std::optional<std::string> left = file_.abandon()) ready.warnings.push_back(std::move(*left));
         return ready;
     }
     if (TrackResult written = writeLatePart(); !written) return written;
@@ -102,10 +105,12 @@ TrackResult EarlyTrackSave::writeLatePart() {
     // the size the header gives; such a file is never put in place.
     const std::uint64_t expected = fileLength();
     if (file_.size() != expected) {
-        file_.abandon();
-        return {TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1,
-                           "the file came to " + GroupThousands(static_cast<std::int64_t>(file_.size())) +
-                               " bytes where its sizes say " + GroupThousands(static_cast<std::int64_t>(expected))}};
+        TrackResult failed{TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1,
+                                      "the file came to " + GroupThousands(static_cast<std::int64_t>(file_.size())) +
+                                          " bytes where its sizes say " +
+                                          GroupThousands(static_cast<std::int64_t>(expected))}};
+        if (std::optional<std::string> left = file_.abandon()) failed.warnings.push_back(std::move(*left));
+        return failed;
     }
     return {};
 }

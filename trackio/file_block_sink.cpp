@@ -2,7 +2,6 @@
 #include "trackio/file_block_sink.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 namespace vk {
@@ -15,18 +14,19 @@ constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
 
 }  // namespace
 
-int WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written) {
+FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long got = ops.write(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return ENOSPC;
-        done += static_cast<std::size_t>(got);
-        written += static_cast<std::uint64_t>(got);
+        std::size_t got = 0;
+        if (FileFailure failed = ops.write(fd, bytes.data() + done, bytes.size() - done, got)) return failed;
+        if (got == 0) return NothingWritten();
+        done += got;
+        written += got;
     }
-    return 0;
+    return {};
 }
+
+PlatformError NothingWritten() { return {0, "", FileErrorKind::DiskFull}; }
 
 FileBlockSink::FileBlockSink(FileOps& ops, int fd, std::uint64_t startOffset, std::uint64_t expectedSize,
                              std::size_t blockSize)
@@ -109,10 +109,10 @@ void FileBlockSink::writeInOrder() {
 // After the first failure nothing more is written: the save is lost anyway,
 // and the caller hears why once it has handed over its last block.
 void FileBlockSink::writeBlock(std::span<const std::uint8_t> bytes) {
-    if (error_ != 0 || bytes.empty()) return;
+    if (error_ || bytes.empty()) return;
     const std::uint64_t start = written_;
     error_ = WriteAll(ops_, fd_, bytes, written_);
-    if (error_ == 0) ops_.startWriteback(fd_, startOffset_ + start, bytes.size());
+    if (!error_) ops_.startWriteback(fd_, startOffset_ + start, bytes.size());
 }
 
 }  // namespace vk

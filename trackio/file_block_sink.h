@@ -19,9 +19,13 @@
 namespace vk {
 
 // Writes all of `bytes` to `fd` through `ops`, piece by piece as the system
-// takes them, and adds what was written to `written`. Returns 0, or the
-// errno of the write that failed (ENOSPC for one that wrote nothing).
-int WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written);
+// takes them, and adds what was written to `written`. Returns the failure of
+// the write that failed, NothingWritten() for one that wrote nothing.
+FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written);
+
+// A write that took none of its bytes without an error: the disk is full,
+// though the system gave no words for it.
+PlatformError NothingWritten();
 
 class FileBlockSink final : public BlockSink {
 public:
@@ -47,9 +51,9 @@ public:
     std::span<std::uint8_t> next(std::span<const std::uint8_t> filled) override;
     void last(std::span<const std::uint8_t> filled) override;
 
-    // After last(): the errno of the first write that failed, 0 when all the
-    // bytes reached the file; and how many bytes did.
-    [[nodiscard]] int error() const { return error_; }
+    // After last(): the failure of the first write that failed, nothing when
+    // all the bytes reached the file; and how many bytes did.
+    [[nodiscard]] const FileFailure& error() const { return error_; }
     [[nodiscard]] std::uint64_t written() const { return written_; }
 
 private:
@@ -73,7 +77,7 @@ private:
     std::thread thread_;
     // Only the writer thread (or, without one, the caller) touches these
     // until the thread has been joined.
-    int error_ = 0;
+    FileFailure error_;
     std::uint64_t written_ = 0;
 };
 

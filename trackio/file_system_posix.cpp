@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "trackio/file_system.h"
@@ -77,16 +78,63 @@ std::string BesideLink(const std::string& link, const std::string& content) {
     return slash == std::string::npos ? content : link.substr(0, slash + 1) + content;
 }
 
+FileErrorKind KindOf(int err) {
+    switch (err) {
+        case ENOENT: return FileErrorKind::NotFound;
+        case ENOTDIR: return FileErrorKind::FolderMissing;
+        case EEXIST: return FileErrorKind::Exists;
+        case EACCES:
+        case EPERM: return FileErrorKind::AccessDenied;
+        case EROFS: return FileErrorKind::ReadOnlyDisk;
+        case ETXTBSY:
+        case EBUSY: return FileErrorKind::InUse;
+        case ENOSPC:
+        case EDQUOT: return FileErrorKind::DiskFull;
+        case ENAMETOOLONG: return FileErrorKind::NameTooLong;
+        case EISDIR: return FileErrorKind::IsFolder;
+        default: return FileErrorKind::Other;
+    }
+}
+
+// The failure of the call that has just failed.
+FileFailure Failed() { return PlatformErrorFromCode(errno); }
+
+// The system's error `err` told as the kind `kind`: a refusal that we decide
+// on ourselves, in the words the system uses for it.
+PlatformError RefusedAs(int err, FileErrorKind kind) {
+    PlatformError error = PlatformErrorFromCode(err);
+    error.kind = kind;
+    return error;
+}
+
 class PosixOps final : public FileOps {
 public:
-    int createNew(const std::string& path, unsigned mode) override {
-        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    FileFailure createNew(const std::string& path, unsigned mode, int& fd) override {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        return fd < 0 ? Failed() : FileFailure{};
     }
-    long write(int fd, const std::uint8_t* data, std::size_t size) override { return ::write(fd, data, size); }
-    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
-        return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        for (;;) {
+            const ssize_t got = ::write(fd, data, size);
+            if (got >= 0) {
+                written = static_cast<std::size_t>(got);
+                return {};
+            }
+            if (errno != EINTR) return Failed();
+        }
     }
-    int flush(int fd) override { return ::fsync(fd); }
+    FileFailure writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
+                        std::size_t& written) override {
+        for (;;) {
+            const ssize_t got = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+            if (got >= 0) {
+                written = static_cast<std::size_t>(got);
+                return {};
+            }
+            if (errno != EINTR) return Failed();
+        }
+    }
+    FileFailure flush(int fd) override { return ::fsync(fd) != 0 ? Failed() : FileFailure{}; }
     void startWriteback(int fd, std::uint64_t offset, std::uint64_t length) override {
 #if defined(__linux__)
         // Linux alone can be asked to start the writeback of a range.
@@ -96,90 +144,114 @@ public:
         static_cast<void>(fd), static_cast<void>(offset), static_cast<void>(length);
 #endif
     }
-    int close(int fd) override { return ::close(fd); }
-    int rename(const std::string& from, const std::string& to) override { return ::rename(from.c_str(), to.c_str()); }
-    int remove(const std::string& path) override { return ::unlink(path.c_str()); }
+    FileFailure close(int fd) override { return ::close(fd) != 0 ? Failed() : FileFailure{}; }
+    FileFailure rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) != 0 ? Failed() : FileFailure{};
+    }
+    FileFailure remove(const std::string& path) override {
+        return ::unlink(path.c_str()) != 0 ? Failed() : FileFailure{};
+    }
 
-    int resolveLinks(const std::string& path, std::string& resolved) override {
+    FileFailure resolveLinks(const std::string& path, std::string& resolved) override {
         resolved = path;
         // As many links as the system itself follows before it gives up.
         for (int hop = 0; hop < 40; ++hop) {
             struct stat info {};
-            if (::lstat(resolved.c_str(), &info) != 0) return errno == ENOENT ? 0 : -1;  // a new file
-            if (!S_ISLNK(info.st_mode)) return 0;
+            if (::lstat(resolved.c_str(), &info) != 0) return errno == ENOENT ? FileFailure{} : Failed();  // a new file
+            if (!S_ISLNK(info.st_mode)) return {};
             std::vector<char> content(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
             const ssize_t length = ::readlink(resolved.c_str(), content.data(), content.size());
-            if (length < 0) return -1;
+            if (length < 0) return Failed();
             resolved = BesideLink(resolved, std::string(content.data(), static_cast<std::size_t>(length)));
         }
-        errno = ELOOP;
-        return -1;
+        return PlatformErrorFromCode(ELOOP);
     }
 
-    int copyOwnerAndPermissions(const std::string& existing, int fd) override {
+    FileFailure checkReplaceable(const std::string& existing) override {
         struct stat info {};
-        if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? 0 : -1;
+        if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? FileFailure{} : Failed();
+        if (S_ISDIR(info.st_mode)) return PlatformErrorFromCode(EISDIR);
+        // A file that no one may write has been made read-only on purpose:
+        // root, whom the permissions do not stop, leaves it alone too.
+        if ((info.st_mode & 0222) == 0) return RefusedAs(EACCES, FileErrorKind::ReadOnlyFile);
+        if (::faccessat(AT_FDCWD, existing.c_str(), W_OK, AT_EACCESS) != 0) {
+            if (errno == EACCES) return RefusedAs(EACCES, FileErrorKind::ReadOnlyFile);
+            return Failed();
+        }
+        return {};
+    }
+
+    FileFailure copyOwnerAndPermissions(const std::string& existing, int fd) override {
+        struct stat info {};
+        if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? FileFailure{} : Failed();
         // The owner first: a change of owner may clear the set-user-ID bits,
         // which the mode then restores. Only root may give a file away; for
         // anyone else the new file stays theirs.
-        if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return -1;
-        return ::fchmod(fd, info.st_mode & 07777);
+        if (::fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return Failed();
+        return ::fchmod(fd, info.st_mode & 07777) != 0 ? Failed() : FileFailure{};
     }
 
-    int flushFolder(const std::string& file) override {
+    FileFailure flushFolder(const std::string& file) override {
         const std::size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        const int flushed = ::fsync(fd);
-        const int err = errno;
+        if (fd < 0) return Failed();
+        FileFailure flushed = ::fsync(fd) != 0 ? Failed() : FileFailure{};
         ::close(fd);
-        errno = err;
         return flushed;
     }
 
     void removeOnInterrupt(const std::string& path) override { WatchPending(path); }
 };
 
-TrackError NotRegular() { return TrackError{TrackErrorCode::CannotRead, "", -1, -1, "not a regular file"}; }
-
 }  // namespace
+
+PlatformError PlatformErrorFromCode(std::int64_t code) {
+    const auto err = static_cast<int>(code);
+    return {code, std::strerror(err), KindOf(err)};
+}
+
+std::string HowToMakeWritable() { return "give yourself permission to write it"; }
 
 FileOps& SystemFileOps() {
     static PosixOps ops;
     return ops;
 }
 
-TrackResult InputFile::open(const std::string& path) {
+FileFailure InputFile::open(const std::string& path) {
     close();
     // A FIFO, a device or a socket could block the open or the read for
     // ever: they are turned away before opening, and the open does not wait.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
-    if (!S_ISREG(info.st_mode)) return {NotRegular()};
+    if (::stat(path.c_str(), &info) != 0) return Failed();
+    if (S_ISDIR(info.st_mode)) return PlatformError{0, "", FileErrorKind::IsFolder};
+    if (!S_ISREG(info.st_mode)) return PlatformError{0, "", FileErrorKind::NotAFile};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", errno)};
+    if (fd < 0) return Failed();
     handle_ = fd;
     if (::fstat(fd, &info) != 0) {
-        const int err = errno;
+        FileFailure failed = Failed();
         close();
-        return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
+        return failed;
     }
     if (!S_ISREG(info.st_mode)) {  // swapped since the first look
         close();
-        return {NotRegular()};
+        return PlatformError{0, "", FileErrorKind::NotAFile};
     }
     size_ = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
 
-long long InputFile::read(std::uint8_t* to, std::size_t n) {
+FileFailure InputFile::read(std::uint8_t* to, std::size_t n, std::size_t& got) {
     // At most 1 GiB per call, as some systems take no more at once.
     n = std::min<std::size_t>(n, std::size_t{1} << 30);
     for (;;) {
-        const ssize_t got = ::read(static_cast<int>(handle_), to, n);
-        if (got >= 0 || errno != EINTR) return got;
+        const ssize_t count = ::read(static_cast<int>(handle_), to, n);
+        if (count >= 0) {
+            got = static_cast<std::size_t>(count);
+            return {};
+        }
+        if (errno != EINTR) return Failed();
     }
 }
 

@@ -3,10 +3,10 @@
 //
 // Names are UTF-8 inside the program and UTF-16 at the API, so that any name
 // the user can type works, not only those of the ANSI code page. Files are
-// always opened as binary handles: nothing rewrites line ends. The steps keep
-// the POSIX shape of FileOps (descriptors, -1 and errno): a descriptor is a C
-// runtime one wrapped around the handle, and Win32 errors are translated to
-// the nearest errno so that the shared logic and its messages stay the same.
+// always opened as binary handles: nothing rewrites line ends. A descriptor
+// of FileOps is a C runtime one wrapped around the handle. A failure carries
+// the Win32 error code and Windows's own text for it (FormatMessageW), never
+// an errno.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <string>
 
 #include "trackio/file_system.h"
 #include "trackio/wide_text.h"
@@ -23,36 +23,51 @@ namespace vk {
 
 namespace {
 
-int ErrnoFromWin32(DWORD error) {
+FileErrorKind KindOf(DWORD error) {
     switch (error) {
-        case ERROR_FILE_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND: return FileErrorKind::NotFound;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH: return ENOENT;
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME: return FileErrorKind::FolderMissing;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_ALREADY_EXISTS: return FileErrorKind::Exists;
         case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD: return FileErrorKind::AccessDenied;
+        case ERROR_WRITE_PROTECT: return FileErrorKind::ReadOnlyDisk;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT: return EACCES;
+        case ERROR_USER_MAPPED_FILE:
+        case ERROR_UNABLE_TO_REMOVE_REPLACED: return FileErrorKind::InUse;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY: return ENOMEM;
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_DIRECTORY: return EINVAL;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        case ERROR_INVALID_HANDLE: return EBADF;
-        case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
-        default: return EIO;
+        case ERROR_HANDLE_DISK_FULL: return FileErrorKind::DiskFull;
+        case ERROR_FILENAME_EXCED_RANGE: return FileErrorKind::NameTooLong;
+        default: return FileErrorKind::Other;
     }
 }
 
-// Sets errno from the thread's last Win32 error and returns -1.
-int Failed() {
-    errno = ErrnoFromWin32(::GetLastError());
-    return -1;
+// Windows's own text for `error`, in the user's language, without the line
+// break that ends it.
+std::string SystemText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text.empty() ? "error " + std::to_string(error) : Utf8FromWide(text);
+}
+
+// The failure of the call that has just failed.
+FileFailure Failed() { return PlatformErrorFromCode(::GetLastError()); }
+
+// Windows's error `error` told as the kind `kind`: a refusal that we decide
+// on ourselves, in the words Windows uses for it.
+PlatformError RefusedAs(DWORD error, FileErrorKind kind) {
+    PlatformError refused = PlatformErrorFromCode(error);
+    refused.kind = kind;
+    return refused;
 }
 
 // A UTF-8 name as the wide calls take it. A full name past the classic limit
@@ -87,113 +102,140 @@ BOOL WINAPI RemovePendingOnInterrupt(DWORD /*event*/) {
     return FALSE;
 }
 
+// The outcome of a call that says whether it worked, as FileOps gives it.
+FileFailure Outcome(BOOL done) { return done ? FileFailure{} : Failed(); }
+
 class WindowsOps final : public FileOps {
 public:
     // Windows has no permission bits to give: a new file gets the folder's
     // inherited security, as every file that Explorer creates does.
-    int createNew(const std::string& path, unsigned /*mode*/) override {
+    FileFailure createNew(const std::string& path, unsigned /*mode*/, int& fd) override {
         const HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return Failed();
-        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+        fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
         if (fd < 0) {
             ::CloseHandle(file);
-            errno = EMFILE;
+            ::DeleteFileW(WidePath(path).c_str());
+            return PlatformErrorFromCode(ERROR_TOO_MANY_OPEN_FILES);
         }
-        return fd;
+        return {};
     }
 
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
-        DWORD written = 0;
-        if (!::WriteFile(HandleOf(fd), data, Piece(size), &written, nullptr)) return Failed();
-        return static_cast<long>(written);
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        DWORD count = 0;
+        if (!::WriteFile(HandleOf(fd), data, Piece(size), &count, nullptr)) return Failed();
+        written = count;
+        return {};
     }
 
     // On a handle opened for plain writes this also moves the file position.
-    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+    FileFailure writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
+                        std::size_t& written) override {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32U);
-        DWORD written = 0;
-        if (!::WriteFile(HandleOf(fd), data, Piece(size), &written, &at)) return Failed();
-        return static_cast<long>(written);
+        DWORD count = 0;
+        if (!::WriteFile(HandleOf(fd), data, Piece(size), &count, &at)) return Failed();
+        written = count;
+        return {};
     }
 
-    int flush(int fd) override { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : Failed(); }
+    FileFailure flush(int fd) override { return Outcome(::FlushFileBuffers(HandleOf(fd))); }
     // Windows has no call that starts the writeback of a range without
     // waiting for it; the flush at the end does all of it.
     void startWriteback(int /*fd*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) override {}
 
-    int close(int fd) override { return ::_close(fd); }
+    // The C runtime closes the handle with CloseHandle, whose error it leaves.
+    FileFailure close(int fd) override { return ::_close(fd) != 0 ? Failed() : FileFailure{}; }
 
     // ReplaceFileW keeps the replaced file's attributes, security and
     // creation time, which a plain move would lose; it needs an existing
     // target, so a new name (or a target removed meanwhile) takes a move that
     // reaches the disk before it returns.
-    int rename(const std::string& from, const std::string& to) override {
+    FileFailure rename(const std::string& from, const std::string& to) override {
         const std::wstring source = WidePath(from);
         const std::wstring target = WidePath(to);
         const DWORD existing = ::GetFileAttributesW(target.c_str());
         if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            errno = EISDIR;  // a folder is never replaced, whatever a move would allow
-            return -1;
+            // A folder is never replaced, whatever a move would allow.
+            return RefusedAs(ERROR_ACCESS_DENIED, FileErrorKind::IsFolder);
         }
         if (existing != INVALID_FILE_ATTRIBUTES) {
             if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                nullptr)) {
-                return 0;
+                return {};
             }
-            if (::GetLastError() != ERROR_FILE_NOT_FOUND) return Failed();
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_ACCESS_DENIED && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
+                return RefusedAs(error, FileErrorKind::ReadOnlyFile);
+            }
+            if (error != ERROR_FILE_NOT_FOUND) return PlatformErrorFromCode(error);
         }
-        return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? 0
-                   : Failed();
+        return Outcome(
+            ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     }
 
-    int remove(const std::string& path) override { return ::DeleteFileW(WidePath(path).c_str()) ? 0 : Failed(); }
+    FileFailure remove(const std::string& path) override { return Outcome(::DeleteFileW(WidePath(path).c_str())); }
 
     // A symbolic link (or junction) is followed to the file at its end, as
     // Windows itself resolves it.
-    int resolveLinks(const std::string& path, std::string& resolved) override {
+    FileFailure resolveLinks(const std::string& path, std::string& resolved) override {
         resolved = path;
         const std::wstring wide = WidePath(path);
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {};
         const HANDLE file = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Failed();
+        if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? FileFailure{} : Failed();
         std::wstring final(32768, L'\0');
         const DWORD length =
             ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), VOLUME_NAME_DOS);
         const DWORD error = ::GetLastError();
         ::CloseHandle(file);
-        if (length == 0 || length >= final.size()) {
-            errno = ErrnoFromWin32(error);
-            return -1;
-        }
+        if (length == 0 || length >= final.size()) return PlatformErrorFromCode(error);
         final.resize(length);
         if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < MAX_PATH + 4) final.erase(0, 4);
         resolved = Utf8FromWide(final);
-        return 0;
+        return {};
+    }
+
+    // The read-only attribute, which Explorer too respects, and a folder of
+    // the name. A file or folder that is not there yet is for later steps.
+    FileFailure checkReplaceable(const std::string& existing) override {
+        const DWORD attributes = ::GetFileAttributesW(WidePath(existing).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+            return PlatformErrorFromCode(error);
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return RefusedAs(ERROR_ACCESS_DENIED, FileErrorKind::IsFolder);
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return RefusedAs(ERROR_ACCESS_DENIED, FileErrorKind::ReadOnlyFile);
+        }
+        return {};
     }
 
     // What Windows keeps of a file besides its security (which ReplaceFileW
-    // carries over) are its attributes. Read-only is left out: the replace
-    // is refused for a read-only file anyway, as Explorer refuses it.
-    int copyOwnerAndPermissions(const std::string& existing, int fd) override {
+    // carries over) are its attributes. Read-only is left out: a read-only
+    // file is not replaced at all.
+    FileFailure copyOwnerAndPermissions(const std::string& existing, int fd) override {
         const DWORD attributes = ::GetFileAttributesW(WidePath(existing).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Failed();
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND ? FileFailure{} : Failed();
+        }
         constexpr DWORD kKept =
             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         FILE_BASIC_INFO basic{};  // zero times: leave them as they are
         basic.FileAttributes = (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
-        return ::SetFileInformationByHandle(HandleOf(fd), FileBasicInfo, &basic, sizeof basic) ? 0 : Failed();
+        return Outcome(::SetFileInformationByHandle(HandleOf(fd), FileBasicInfo, &basic, sizeof basic));
     }
 
     // Nothing to do: a folder cannot be flushed on its own on Windows, and
     // its change is already on the disk: the move waits for it
     // (MOVEFILE_WRITE_THROUGH) and NTFS journals the replace.
-    int flushFolder(const std::string& /*file*/) override { return 0; }
+    FileFailure flushFolder(const std::string& /*file*/) override { return {}; }
 
     void removeOnInterrupt(const std::string& path) override {
         pendingArmed.store(false);
@@ -204,46 +246,52 @@ public:
     }
 };
 
-TrackError NotRegular() { return TrackError{TrackErrorCode::CannotRead, "", -1, -1, "not a regular file"}; }
-
 }  // namespace
+
+PlatformError PlatformErrorFromCode(std::int64_t code) {
+    const auto error = static_cast<DWORD>(code);
+    return {code, SystemText(error), KindOf(error)};
+}
+
+std::string HowToMakeWritable() { return "clear its Read-only attribute (in its Properties)"; }
 
 FileOps& SystemFileOps() {
     static WindowsOps ops;
     return ops;
 }
 
-TrackResult InputFile::open(const std::string& path) {
+FileFailure InputFile::open(const std::string& path) {
     close();
     const std::wstring wide = WidePath(path);
     // A folder cannot be opened as a file; a device or a pipe could block.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {NotRegular()};
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return PlatformError{0, "", FileErrorKind::IsFolder};
+    }
     const HANDLE file =
         ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return {SystemError(TrackErrorCode::CannotRead, "cannot open the file", ErrnoFromWin32(::GetLastError()))};
-    }
+    if (file == INVALID_HANDLE_VALUE) return Failed();
     handle_ = reinterpret_cast<std::intptr_t>(file);
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         close();
-        return {NotRegular()};
+        return PlatformError{0, "", FileErrorKind::NotAFile};
     }
     LARGE_INTEGER fileSize{};
     if (!::GetFileSizeEx(file, &fileSize)) {
-        const int err = ErrnoFromWin32(::GetLastError());
+        FileFailure failed = Failed();
         close();
-        return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", err)};
+        return failed;
     }
     size_ = static_cast<std::uint64_t>(fileSize.QuadPart);
     return {};
 }
 
-long long InputFile::read(std::uint8_t* to, std::size_t n) {
-    DWORD got = 0;
-    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, Piece(n), &got, nullptr)) return Failed();
-    return static_cast<long long>(got);
+FileFailure InputFile::read(std::uint8_t* to, std::size_t n, std::size_t& got) {
+    DWORD count = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, Piece(n), &count, nullptr)) return Failed();
+    got = count;
+    return {};
 }
 
 void InputFile::close() {

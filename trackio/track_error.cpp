@@ -5,6 +5,7 @@
 
 #include "trackio/group_thousands.h"
 #include "trackio/printable_bytes.h"
+#include "trackio/share_of_file.h"
 
 namespace vk {
 
@@ -16,7 +17,7 @@ std::string DefaultReason(TrackErrorCode code) {
         case TrackErrorCode::NoSuchFile: return "no such file";
         case TrackErrorCode::WrongExtension: return "the name does not end in \".vktrack\"";
         case TrackErrorCode::CannotRead: return "the file could not be read";
-        case TrackErrorCode::WrongMagic: return "not a track file (it does not start with \"VRKS\")";
+        case TrackErrorCode::WrongMagic: return "it is not a track file (it does not start with \"VRKS\")";
         case TrackErrorCode::Truncated: return "the file ends early";
         case TrackErrorCode::NegativeCount: return "a record count is negative";
         case TrackErrorCode::CountTooLarge: return "a record count is larger than the file";
@@ -30,6 +31,13 @@ std::string DefaultReason(TrackErrorCode code) {
     return "unknown error";
 }
 
+// "91 % of the file" for `bytes` of the file loaded, after `before`; empty
+// when the file's size is not known.
+std::string Share(const TrackResult& loaded, std::int64_t bytes, const char* before) {
+    const std::string share = ShareOfFile(bytes, loaded.fileSize);
+    return share.empty() ? share : before + share + " of the file";
+}
+
 }  // namespace
 
 std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
@@ -37,19 +45,22 @@ std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
     for (const SkippedChunk& chunk : loaded.skippedChunks) {
         if (notes.size() == kMostNotesShown) break;
         if (chunk.count > 1) {
+            const std::string share = Share(loaded, chunk.length, " (");
             notes.push_back(GroupThousands(chunk.count) + " unknown chunks \"" + PrintableBytes(chunk.tag) +
                             "\" from offset " + GroupThousands(chunk.offset) + " to " + GroupThousands(chunk.end()) +
-                            ", " + GroupThousands(chunk.length) + " bytes, are not saved");
+                            ", " + GroupThousands(chunk.length) + " bytes" + share + (share.empty() ? "" : ")") +
+                            ", are not saved");
             continue;
         }
         notes.push_back("chunk \"" + PrintableBytes(chunk.tag) + "\" at offset " + GroupThousands(chunk.offset) + " (" +
                         GroupThousands(chunk.length) + (chunk.length == 1 ? " byte" : " bytes") +
-                        ") is of an unknown kind and is not saved");
+                        Share(loaded, chunk.length, ", ") + ") is of an unknown kind and is not saved");
     }
     if (loaded.bytesAfterLastChunk > 0 && notes.size() < kMostNotesShown) {
         const std::int64_t n = loaded.bytesAfterLastChunk;
-        notes.push_back(GroupThousands(n) +
-                        (n == 1 ? " byte after the last chunk is" : " bytes after the last chunk are") + " not saved");
+        const std::string share = Share(loaded, n, " (");
+        notes.push_back(GroupThousands(n) + (n == 1 ? " byte after the last chunk" : " bytes after the last chunk") +
+                        share + (share.empty() ? "" : ")") + (n == 1 ? " is" : " are") + " not saved");
     }
     // A hostile file may hold millions of parts; the user needs the first
     // few and how many there are, not a wall of lines.
@@ -61,7 +72,27 @@ std::vector<std::string> SkippedContentNotes(const TrackResult& loaded) {
     return notes;
 }
 
+std::int64_t SkippedBytes(const TrackResult& loaded) {
+    // The totals count every run, also those past the ones kept.
+    return loaded.bytesAfterLastChunk + loaded.skippedChunks.byteCount();
+}
+
+std::string FailureText(FileTask task, const std::string& file, const TrackResult& failed) {
+    std::string text = task == FileTask::Load ? "Cannot load " : "Cannot save ";
+    text += file.empty() ? std::string("the track") : file;
+    if (!failed.error) return text + ".";
+    const TrackError& error = *failed.error;
+    text += ": " + error.message() + ".";
+    if (error.system && !error.system->text.empty()) text += "\n" + error.system->text;
+    if (!error.advice.empty()) text += "\n" + error.advice;
+    for (const std::string& warning : failed.warnings) text += "\n" + warning;
+    return text;
+}
+
 std::string TrackError::message() const {
+    std::string reason = detail.empty() ? DefaultReason(code) : detail;
+    // The reason says where: at the very start.
+    if (code == TrackErrorCode::WrongMagic) return reason;
     std::string where = PrintableBytes(chunk);
     const auto append = [&where](const std::string& part) {
         if (!where.empty()) where += ' ';
@@ -72,7 +103,6 @@ std::string TrackError::message() const {
         append((code == TrackErrorCode::NotAChunkTag ? "no chunk starts at offset " : "at offset ") +
                GroupThousands(offset));
     }
-    const std::string reason = detail.empty() ? DefaultReason(code) : detail;
     return where.empty() ? reason : where + ": " + reason;
 }
 

@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "trackio/atomic_file.h"
 #include "trackio/container.h"
+#include "trackio/file_failure.h"
 #include "trackio/file_system.h"
-#include "trackio/utf8_path.h"
 
 namespace vk {
 
@@ -34,28 +31,34 @@ bool HasTrackExtension(const std::string& name) {
 // The caller shows the name beside the reason, so the reason does not repeat it.
 TrackResult NameError(TrackErrorCode code, const std::string& why) { return {TrackError{code, "", -1, -1, why}}; }
 
+bool IsMissing(const FileFailure& failure) {
+    return failure && (failure->kind == FileErrorKind::NotFound || failure->kind == FileErrorKind::FolderMissing);
+}
+
 }  // namespace
 
 TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, ChunkWalk* walk, const StreamSettings& stream) {
-    // The name tests leave the document as it was.
-    if (name.empty()) return {TrackError{TrackErrorCode::EmptyName, "", -1, -1, "no file name given"}};
-    std::error_code ec;
-    if (!std::filesystem::exists(PathFromUtf8(name), ec)) return NameError(TrackErrorCode::NoSuchFile, "no such file");
+    // The name tests, a missing file among them, leave the document as it was.
+    if (name.empty()) return NameError(TrackErrorCode::EmptyName, "no file name given");
+    InputFile file;
+    const FileFailure opened = file.open(name);
+    if (IsMissing(opened)) return {FileStepError(FileStep::Open, *opened, name)};
     if (!HasTrackExtension(name)) {
         return NameError(TrackErrorCode::WrongExtension, "the name does not end in \".vktrack\"");
     }
 
     ResetTrackDocument(doc);
     if (walk != nullptr) walk->clear();
-    InputFile file;
-    if (TrackResult opened = file.open(name); !opened) return opened;
+    if (opened) return {FileStepError(FileStep::Open, *opened, name)};
     // A file of another kind is turned away on its first bytes, before any
     // block is read or even taken.
     std::array<std::uint8_t, kMagic.size()> start{};
-    const long long got =
-        ReadUpTo(file, start.data(), static_cast<std::size_t>(std::min<std::uint64_t>(start.size(), file.size())));
-    if (got < 0) return {SystemError(TrackErrorCode::CannotRead, "cannot read the file", errno)};
-    const std::span<const std::uint8_t> first(start.data(), static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(start.size(), file.size()));
+    if (FileFailure failed = ReadUpTo(file, start.data(), wanted, got)) {
+        return {FileStepError(FileStep::Read, *failed, name)};
+    }
+    const std::span<const std::uint8_t> first(start.data(), got);
     if (TrackResult checked = CheckTrackFileStart(first); !checked) return checked;
     BlockStream blocks(file, file.size(), first, stream);
     return LoadTrackStream(doc, blocks, walk);

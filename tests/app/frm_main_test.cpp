@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +36,8 @@
 #include "tests/app/test_tracks.h"
 #include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
+#include "trackio/group_thousands.h"
+#include "trackio/share_of_file.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -314,36 +319,68 @@ TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
     EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Error"));
     EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-    TrackDocument probe;
-    const TrackResult reason = LoadTrackFile(probe, Path("bad.vktrack"));
-    ASSERT_FALSE(reason);
-    EXPECT_EQ(boxes_[0].informativeText, QString::fromStdString(reason.error->message()));
+    EXPECT_EQ(
+        boxes_[0].informativeText.toStdString(),
+        "Cannot load " + Path("bad.vktrack") + ": it is not a track file (it starts with \"KSRV\", not \"VRKS\").");
     ExpectButtons(false, false);
 }
 
-TEST_F(WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
+// The first line says how much a save would lose, plainly so when it is most
+// of the track; each line below says what and how much.
+TEST_F(WindowTest, ALoadThatSkippedPartsWarnsHowMuchAndStillLoads) {
     QFile file(QString::fromStdString(Path("big.vktrack")));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    bytes[32] = 'U';  // "TRCK" -> "URCK"
-    bytes.append(10, '\0');
-    ASSERT_TRUE(file.seek(0));
-    file.write(bytes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
     file.close();
+    TrackDocument plain;
+    ASSERT_TRUE(LoadTrackFile(plain, Path("big.vktrack")));
+    const std::int64_t trackTree = std::int64_t{plain.trck.frame.ChunkSize} + 8;
+    const auto size = static_cast<std::int64_t>(original.size()) + 10;
+    ASSERT_GT(2 * trackTree, size) << "the track tree holds the tubes: most of the file";
 
-    Load(Path("big.vktrack"));
+    const struct {
+        const char* name;
+        bool damageTrackTree;
+        std::string first;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"lost.vktrack",
+         true,
+         "Most of this track (" + ShareOfFile(trackTree + 10, size) +
+             ") will be lost if you save it: these parts of the file cannot be saved:",
+         {"chunk \"URCK\" at offset 32 (" + GroupThousands(trackTree) + " bytes, " + ShareOfFile(trackTree, size) +
+              " of the file) is of an unknown kind and is not saved",
+          "10 bytes after the last chunk (less than 1 % of the file) are not saved"}},
+        {"tail.vktrack",
+         false,
+         "The track was loaded, but these parts of the file will not be saved (10 bytes, less than 1 % of the file):",
+         {"10 bytes after the last chunk (less than 1 % of the file) are not saved"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = original;
+        if (c.damageTrackTree) bytes[32] = 'U';  // "TRCK" -> "URCK"
+        bytes.append(10, '\0');
+        QFile damaged(QString::fromStdString(Path(c.name)));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        damaged.close();
+        boxes_.clear();
 
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Warning"));
-    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("will not be saved"))) << boxes_[0].text.toStdString();
-    const QStringList lines = boxes_[0].informativeText.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("chunk \"URCK\" at offset 32 ("))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("10 bytes after the last chunk are not saved"));
-    EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
-    ExpectButtons(true, false);
+        Load(Path(c.name));
+
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Warning"));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+        EXPECT_EQ(boxes_[0].text.toStdString(), c.first);
+        std::vector<std::string> lines;
+        for (const QString& line : boxes_[0].informativeText.split(QLatin1Char('\n')))
+            lines.push_back(line.toStdString());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
+        ExpectButtons(true, false);
+    }
 }
 
 TEST_F(WindowTest, SavedTrackHoldsTheOptimizedTubes) {
@@ -357,23 +394,36 @@ TEST_F(WindowTest, SavedTrackHoldsTheOptimizedTubes) {
     EXPECT_EQ(saved.tube.tubes.size(), 987u);
 }
 
+// The box names the file, says what happened in the user's terms, then in
+// the system's, then what to do.
 TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
+    test::WriteTrack(test::TrackWithTubes(1, 0), Path("read-only.vktrack"));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("read-only.vktrack")), QFile::ReadOwner));
+    const struct {
+        std::string target;
+        std::string text;
+    } cases[] = {
+        {Path("no-such-folder/out.vktrack"), "Cannot save " + Path("no-such-folder/out.vktrack") + ": the folder " +
+                                                 Path("no-such-folder") + " does not exist.\n" + std::strerror(ENOENT) +
+                                                 "\nChoose a folder that exists, or create this one first."},
+        {Path("read-only.vktrack"),
+         "Cannot save " + Path("read-only.vktrack") + ": the file is read-only.\n" + std::strerror(EACCES) +
+             "\nSave it under another name, or give yourself permission to write it and save again."},
+    };
     Load(Path("big.vktrack"));
     Click("btnMod");
-    Save(Path("no-such-folder/out.vktrack"));
+    for (const auto& c : cases) {
+        boxes_.clear();
+        Save(c.target);
 
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("Error Saving Track File!"));
-    EXPECT_EQ(boxes_[0].caption, QStringLiteral("Save Error"));
-    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-    TrackDocument probe = doc_;
-    const TrackResult reason = SaveTrackFile(probe, Path("no-such-folder/out.vktrack"));
-    ASSERT_FALSE(reason);
-    EXPECT_EQ(boxes_[0].informativeText,
-              QString::fromStdString(Path("no-such-folder/out.vktrack") + ": " + reason.error->message()))
-        << "the box names the file";
-    ExpectButtons(true, true);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, QStringLiteral("Error Saving Track File!"));
+        EXPECT_EQ(boxes_[0].caption, QStringLiteral("Save Error"));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
+        EXPECT_EQ(boxes_[0].informativeText.toStdString(), c.text);
+        ExpectButtons(true, true);
+    }
 }
 
 // ---- Files dropped or named on the command line ------------------------------

@@ -10,6 +10,7 @@
 
 #include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
+#include "trackio/share_of_file.h"
 
 namespace vk::test {
 namespace {
@@ -105,12 +106,14 @@ TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     const RunResult table = Run({"info", Path("odd.vktrack")});
     EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(WithoutSlowStepNotes(table.err), "") << "info shows the notes in its report";
-    EXPECT_NE(table.out.find("\n  X1 Z"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\n  x1 z"), std::string::npos) << "the tag as the file holds it\n" << table.out;
     EXPECT_NE(table.out.find("-  skipped\n"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("\nNot saved\n  chunk \"x1 z\" at offset " + GroupThousands(offset) +
-                             " (12 bytes) is of an unknown kind and is not saved\n"
-                             "  3 bytes after the last chunk are not saved\n"),
-              std::string::npos)
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    EXPECT_NE(
+        table.out.find("\nNot saved\n  chunk \"x1 z\" at offset " + GroupThousands(offset) + " (12 bytes, " +
+                       ShareOfFile(12, size) + " of the file) is of an unknown kind and is not saved\n" +
+                       "  3 bytes after the last chunk (" + ShareOfFile(3, size) + " of the file) are not saved\n"),
+        std::string::npos)
         << table.out;
 
     const RunResult json = Run({"info", Path("odd.vktrack"), "--json"});
@@ -118,7 +121,7 @@ TEST_F(InfoTest, UnknownChunkIsListedAsSkippedAndAsNotSaved) {
     const nlohmann::json report = nlohmann::json::parse(json.out);
     ASSERT_FALSE(report["chunks"].empty()) << json.out;
     EXPECT_EQ(report["chunks"].back(),
-              nlohmann::json::parse(R"({"tag": "X1 Z", "offset": )" + std::to_string(offset) +
+              nlohmann::json::parse(R"({"tag": "x1 z", "offset": )" + std::to_string(offset) +
                                     R"(, "storedSize": 0, "childCount": null, "known": false, "count": 1, "end": )" +
                                     std::to_string(offset + 12) + "}"))
         << json.out;
@@ -188,7 +191,11 @@ TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {
         const RunResult run = Run(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("Error Loading Track File!\n" + Path("missing.vktrack") + ": ", 0), 0U) << run.err;
+        EXPECT_EQ(run.err.rfind("Error Loading Track File!\nCannot load " + Path("missing.vktrack") +
+                                    ": the file does not exist.\n",
+                                0),
+                  0U)
+            << run.err;
     }
 }
 

@@ -59,6 +59,8 @@ TEST_F(RenderTest, OptimizePictureLeavesTheSavedTrackAsWithoutIt) {
 
 TEST_F(RenderTest, FailuresSayWhyWithTheirExitCode) {
     const std::string missingFolder = Path("no-such-folder") + "/x.svg";
+    const std::string cannotSave = "Error Saving Picture!\nCannot save " + missingFolder + ": the folder " +
+                                   Path("no-such-folder") + " does not exist.\n";
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -69,14 +71,11 @@ TEST_F(RenderTest, FailuresSayWhyWithTheirExitCode) {
         {"view without picture", {"optimize", input_, "-o", Path("o"), "--view", "top"}, 2, ""},
         {"empty picture name", {"render", input_, "-o", ""}, 2, ""},
         {"missing track", {"render", Path("missing.vktrack"), "-o", Path("x.svg")}, 1, "Error Loading Track File!\n"},
-        {"unwritable picture",
-         {"render", input_, "-o", missingFolder},
-         1,
-         "Error Saving Picture!\n" + missingFolder + ": "},
+        {"unwritable picture", {"render", input_, "-o", missingFolder}, 1, cannotSave},
         {"unwritable picture after optimizing",
          {"optimize", input_, "-o", Path("saved"), "--picture", missingFolder},
          1,
-         "Error Saving Picture!\n" + missingFolder + ": "},
+         cannotSave},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

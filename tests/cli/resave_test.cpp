@@ -15,6 +15,7 @@
 
 #include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
+#include "trackio/share_of_file.h"
 #include "trackio/utf8_path.h"
 
 namespace vk::test {
@@ -76,7 +77,7 @@ TEST_F(ResaveTest, FailedLoadExitsOneWithTheReasonAndWritesNothing) {
             for (const RunResult& run : {intoExisting, intoNew}) {
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_EQ(run.out, "");
-                const std::string headline = "Error Loading Track File!\n" + Path(input) + ": ";
+                const std::string headline = "Error Loading Track File!\nCannot load " + Path(input) + ": ";
                 EXPECT_EQ(run.err.substr(0, headline.size()), headline) << run.err;
                 EXPECT_GT(run.err.size(), headline.size() + 1) << "the reason is missing";
             }
@@ -92,7 +93,8 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     const RunResult noFolder = Run({"resave", input, "-o", Path("no-such-folder/out")});
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_EQ(noFolder.out, "");
-    const std::string headline = "Error Saving Track File!\n" + Path("no-such-folder/out.vktrack") + ": ";
+    const std::string headline = "Error Saving Track File!\nCannot save " + Path("no-such-folder/out.vktrack") +
+                                 ": the folder " + Path("no-such-folder") + " does not exist.\n";
     EXPECT_EQ(noFolder.err.substr(0, headline.size()), headline) << noFolder.err;
 
     // A target that cannot be replaced: a folder with the target's name.
@@ -100,10 +102,15 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
     WriteFileBytes(Path("occupied.vktrack/inside"), "still here");
     const RunResult occupied = Run({"resave", input, "-o", Path("occupied.vktrack")});
     EXPECT_EQ(occupied.exitCode, 1);
-    EXPECT_NE(occupied.err.find("Error Saving Track File!"), std::string::npos) << occupied.err;
+    EXPECT_NE(occupied.err.find("Error Saving Track File!\nCannot save " + Path("occupied.vktrack") +
+                                ": a folder has that name.\n"),
+              std::string::npos)
+        << occupied.err;
     EXPECT_EQ(ReadFileBytes(Path("occupied.vktrack/inside")), "still here");
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
+        // The harness's own output files may linger a moment under wine.
+        if (name.rfind("process-", 0) == 0) continue;
         EXPECT_TRUE(name == "in.vktrack" || name == "occupied.vktrack") << "left behind: " << name;
     }
 }
@@ -114,13 +121,15 @@ TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
     std::string bytes = ReadFileBytes(input);
     bytes[32] = 'U';  // "TRCK" -> "URCK": the whole track tree becomes unknown
     WriteFileBytes(Path("damaged.vktrack"), bytes + std::string(10, '\0'));
+    const auto size = static_cast<std::int64_t>(bytes.size() + 10);
+    const std::string treeNote = "note: chunk \"URCK\" at offset 32 (" + trackTree + " bytes, " +
+                                 ShareOfFile(std::int64_t{Load(input).trck.frame.ChunkSize} + 8, size) +
+                                 " of the file) is of an unknown kind and is not saved\n";
 
     for (const char* command : {"resave", "optimize"}) {
         const RunResult run = Run({command, Path("damaged.vktrack"), "-o", Path("out.vktrack")});
         EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
-        EXPECT_EQ(run.err, "note: chunk \"URCK\" at offset 32 (" + trackTree +
-                               " bytes) is of an unknown kind and is not saved\n"
-                               "note: 10 bytes after the last chunk are not saved\n")
+        EXPECT_EQ(run.err, treeNote + "note: 10 bytes after the last chunk (less than 1 % of the file) are not saved\n")
             << command;
     }
 }
@@ -145,14 +154,16 @@ TEST_F(ResaveTest, ManyPartsPassedOverGiveTwentyNotesAndACount) {
         const RunResult runs = Run({command, Path("runs.vktrack"), "-o", Path("out.vktrack")});
         EXPECT_EQ(runs.exitCode, 0) << command << ": " << runs.err;
         EXPECT_EQ(WithoutSlowStepNotes(runs.err),
-                  "note: 40,000 unknown chunks \"YYYY\" from offset 32 to 320,032, 320,000 bytes, are not saved\n")
+                  "note: 40,000 unknown chunks \"YYYY\" from offset 32 to 320,032, 320,000 bytes (more than 99 % of "
+                  "the file), are not saved\n")
             << command;
 
         const RunResult many = Run({command, Path("many.vktrack"), "-o", Path("out.vktrack")});
         EXPECT_EQ(many.exitCode, 0) << command << ": " << many.err;
         const std::string notes = WithoutSlowStepNotes(many.err);
         EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 21) << command << ":\n" << notes;
-        EXPECT_TRUE(notes.starts_with("note: chunk \"YYYY\" at offset 32 (8 bytes) is of an unknown kind"))
+        EXPECT_TRUE(notes.starts_with(
+            "note: chunk \"YYYY\" at offset 32 (8 bytes, less than 1 % of the file) is of an unknown kind"))
             << command << ":\n"
             << notes;
         EXPECT_TRUE(notes.ends_with("\nnote: \u2026 and 2,980 more parts not shown\n")) << command << ":\n" << notes;
@@ -174,7 +185,8 @@ TEST_F(ResaveTest, AnInputThatIsNoRegularFileFailsAtOnce) {
     ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);  // no writer: opening it would wait
     const RunResult run = Run({"resave", Path("pipe.vktrack"), "-o", Path("out.vktrack")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Error Loading Track File!\n" + Path("pipe.vktrack") + ": not a regular file\n");
+    EXPECT_EQ(run.err, "Error Loading Track File!\nCannot load " + Path("pipe.vktrack") +
+                           ": it is a device or a pipe, not a file.\n");
 }
 
 TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST(Container, UnknownChunksArePassedOverBySizePlusFour) {
         ASSERT_TRUE(LoadTrackImage(doc, input, &walk)) << tag;
         EXPECT_EQ(test::SavedImage(doc), fixture.bytes) << "an unknown chunk is not saved";
         ASSERT_EQ(walk.size(), 15U);
-        EXPECT_EQ(walk[10].tag, "XTRA");
+        EXPECT_EQ(walk[10].tag, tag) << "as the file holds it";
         EXPECT_FALSE(walk[10].known);
         EXPECT_EQ(walk[10].offset, static_cast<std::int64_t>(at));
         EXPECT_EQ(walk[10].storedSize, 10);
@@ -221,8 +222,10 @@ TEST(Container, BytesAfterTheLastCountedChunkAreCounted) {
     const TrackResult result = LoadTrackImage(doc, input);
     ASSERT_TRUE(result);
     EXPECT_EQ(result.bytesAfterLastChunk, 10);
+    EXPECT_EQ(result.fileSize, static_cast<std::int64_t>(input.size())) << "the share of a note needs it";
     EXPECT_TRUE(result.skippedChunks.empty());
-    EXPECT_EQ(SkippedContentNotes(result), std::vector<std::string>{"10 bytes after the last chunk are not saved"});
+    EXPECT_EQ(SkippedContentNotes(result),
+              std::vector<std::string>{"10 bytes after the last chunk (less than 1 % of the file) are not saved"});
 }
 
 TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {
@@ -252,14 +255,14 @@ TEST(Container, SkipThatLandsPastTheEndFailsOnlyOnALaterRead) {
     }
 
     Image negative = fixture.bytes;
-    const Image unknown = UnknownChunk("ZZZZ", -1, 0);
+    const Image unknown = UnknownChunk("zzZZ", -1, 0);
     negative.insert(negative.end(), unknown.begin(), unknown.end());
     PutInt32(negative, 28, 5);
     TrackDocument doc = test::MakeRichDocument();
     const TrackResult result = LoadTrackImage(doc, negative);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, TrackErrorCode::NegativeSkipSize);
-    EXPECT_EQ(result.error->chunk, "ZZZZ");
+    EXPECT_EQ(result.error->chunk, "zzZZ") << "the tag as the file holds it";
     EXPECT_EQ(result.error->offset, static_cast<std::int64_t>(fixture.bytes.size() + 4));
     EXPECT_EQ(test::SavedImage(doc), EmptyImage()) << "a failed load leaves the document cleared";
 }
@@ -335,15 +338,32 @@ TEST(Container, LoadStartsFromAClearedDocument) {
     EXPECT_TRUE(doc.tube.tubes.empty());
 }
 
-TEST(Container, WrongMagicFailsAndClears) {
-    Image input = test::FixtureFile().bytes;
-    input[3] = 'X';
-    TrackDocument doc = test::MakeRichDocument();
-    const TrackResult result = LoadTrackImage(doc, input);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error->code, TrackErrorCode::WrongMagic);
-    EXPECT_NE(result.error->message().find("\"VRKX\""), std::string::npos) << result.error->message();
-    EXPECT_EQ(test::SavedImage(doc), EmptyImage());
+// The first bytes are quoted as the file holds them: a text file renamed to
+// ".vktrack" starts with "This", not "THIS", though tags load in any case.
+TEST(Container, WrongMagicFailsClearsAndQuotesTheBytesAsHeld) {
+    const struct {
+        Image start;
+        const char* quoted;
+    } cases[] = {
+        {{'V', 'R', 'K', 'X'}, "\"VRKX\""},          {{'T', 'h', 'i', 's'}, "\"This\""},
+        {{'v', 'r', 'k', 'x'}, "\"vrkx\""},          {{0x89, 'P', 'N', 'G'}, "\"\\x89PNG\""},
+        {{'a', '"', 'b', '\\'}, "\"a\\x22b\\x5C\""},
+    };
+    for (const auto& c : cases) {
+        Image input = test::FixtureFile().bytes;
+        std::copy(c.start.begin(), c.start.end(), input.begin());
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult whole = LoadTrackImage(doc, input);
+        // A file is turned away on its first bytes alone, before the load.
+        const TrackResult first = CheckTrackFileStart(std::span<const std::uint8_t>(input).first(4));
+        for (const TrackResult* result : {&whole, &first}) {
+            ASSERT_FALSE(*result) << c.quoted;
+            EXPECT_EQ(result->error->code, TrackErrorCode::WrongMagic);
+            EXPECT_EQ(result->error->message(),
+                      std::string("it is not a track file (it starts with ") + c.quoted + ", not \"VRKS\")");
+        }
+        EXPECT_EQ(test::SavedImage(doc), EmptyImage());
+    }
 }
 
 TEST(Container, AFileCutAtAnyByteFailsCleanly) {

@@ -6,9 +6,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +17,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
+#include "tests/trackio/platform_codes.h"
 #include "trackio/early_track_save.h"
 #include "trackio/utf8_path.h"
 
@@ -94,7 +93,7 @@ TEST_F(EarlyTrackSaveTest, SavesWhatAPlainSaveOfTheFinalDocumentWould) {
 class GatedWrites final : public ForwardingFileOps {
 public:
     GatedWrites() : ForwardingFileOps(SystemFileOps()) {}
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
         std::unique_lock lock(mutex_);
         if (!built_) {
             built_ = true;
@@ -102,7 +101,7 @@ public:
             changed_.wait(lock, [this] { return released_; });
         }
         lock.unlock();
-        return ForwardingFileOps::write(fd, data, size);
+        return ForwardingFileOps::write(fd, data, size, written);
     }
     void waitUntilBuilt() {
         std::unique_lock lock(mutex_);
@@ -146,19 +145,14 @@ TEST_F(EarlyTrackSaveTest, AChangeBeforeTheSplitIsNeverPutInPlace) {
 class FailingWrites final : public ForwardingFileOps {
 public:
     explicit FailingWrites(int failAt) : ForwardingFileOps(SystemFileOps()), failAt_(failAt) {}
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
-        if (calls_++ >= failAt_) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ForwardingFileOps::write(fd, data, size);
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        if (calls_++ >= failAt_) return PlatformErrorFromCode(test::kCodes.diskFull);
+        return ForwardingFileOps::write(fd, data, size, written);
     }
-    long writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
-        if (calls_++ >= failAt_) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ForwardingFileOps::writeAt(fd, offset, data, size);
+    FileFailure writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
+                        std::size_t& written) override {
+        if (calls_++ >= failAt_) return PlatformErrorFromCode(test::kCodes.diskFull);
+        return ForwardingFileOps::writeAt(fd, offset, data, size, written);
     }
 
 private:
@@ -175,7 +169,9 @@ TEST_F(EarlyTrackSaveTest, AFailedWriteOrAnAbandonedSaveLeavesTheTargetAsItWas) 
         doc.tube.tubes.pop_back();
         const TrackResult result = save.finish();
         ASSERT_FALSE(result) << failAt;
-        EXPECT_NE(result.error->message().find(std::strerror(ENOSPC)), std::string::npos) << result.error->message();
+        EXPECT_EQ(result.error->message(), "the disk is full") << failAt;
+        ASSERT_TRUE(result.error->system) << failAt;
+        EXPECT_EQ(result.error->system->code, test::kCodes.diskFull) << failAt;
         EXPECT_TRUE(TargetUntouched()) << failAt;
     }
     {

@@ -92,9 +92,8 @@ TEST(SkippedChunks, ChunksOfOneTagInARowAreOneEntry) {
         std::size_t next = 0;
         for (const ExpectedRun& run : c.runs) {
             for (; next < run.first; ++next) expected += "INFO, ";
-            std::string upper = run.tag;
-            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            expected += upper + " x" + std::to_string(run.count) + ", ";
+            // Unknown tags are shown as the file holds them.
+            expected += run.tag + " x" + std::to_string(run.count) + ", ";
             next = run.first + static_cast<std::size_t>(run.count);
         }
         EXPECT_EQ(visits, expected) << c.what;
@@ -107,8 +106,8 @@ TEST(SkippedChunks, ChunksOfOneTagInARowAreOneEntry) {
 TEST(SkippedChunks, PastAThousandRunsOnlyTheTotalsGrow) {
     std::string chunks;
     for (int i = 0; i < 500; ++i) chunks += "YZ";  // a thousand runs, the last of "ZZZZ"
-    chunks += "ZZZZ";                            // the thousandth run goes on
-    chunks += "YYY";                             // one more run, not kept
+    chunks += "ZZZZ";                              // the thousandth run goes on
+    chunks += "YYY";                               // one more run, not kept
     std::vector<std::int64_t> at;
     const std::vector<std::uint8_t> image = ChunkFile(chunks, at);
     TrackDocument doc;

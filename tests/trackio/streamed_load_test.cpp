@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,6 +17,7 @@
 #include "tests/support/sample_document.h"
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/allocation_probe.h"
+#include "tests/trackio/platform_codes.h"
 #include "trackio/block_stream.h"
 #include "trackio/track_file.h"
 
@@ -210,19 +210,16 @@ TEST(StreamedLoad, TakesNoMoreMemoryThanTheFileJustifies) {
     }
 }
 
-// Gives its bytes until `failAt` of them have gone, then fails with EIO.
+// Gives its bytes until `failAt` of them have gone, then fails with an I/O error.
 class FailingInput final : public ByteInput {
 public:
     FailingInput(std::span<const std::uint8_t> bytes, std::size_t failAt) : bytes_(bytes), failAt_(failAt) {}
-    long long read(std::uint8_t* to, std::size_t n) override {
-        if (done_ >= failAt_) {
-            errno = EIO;
-            return -1;
-        }
-        n = std::min({n, failAt_ - done_, bytes_.size() - done_});
-        std::memcpy(to, bytes_.data() + done_, n);
-        done_ += n;
-        return static_cast<long long>(n);
+    FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) override {
+        if (done_ >= failAt_) return PlatformErrorFromCode(test::kCodes.ioError);
+        got = std::min({n, failAt_ - done_, bytes_.size() - done_});
+        std::memcpy(to, bytes_.data() + done_, got);
+        done_ += got;
+        return {};
     }
 
 private:
@@ -241,7 +238,9 @@ TEST(StreamedLoad, AReadThatFailsMidwayFailsTheLoadWithTheSystemsReason) {
             const TrackResult result = LoadTrackStream(doc, stream);
             ASSERT_FALSE(result) << failAt;
             EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead) << failAt;
-            EXPECT_EQ(result.error->message(), std::string("cannot read the file: ") + std::strerror(EIO)) << failAt;
+            EXPECT_EQ(result.error->message(), "it could not be read") << failAt;
+            ASSERT_TRUE(result.error->system) << failAt;
+            EXPECT_EQ(result.error->system->text, PlatformErrorFromCode(test::kCodes.ioError).text) << failAt;
             EXPECT_EQ(test::SavedImage(doc), test::SavedImage(TrackDocument{})) << failAt << ": left cleared";
         }
     }

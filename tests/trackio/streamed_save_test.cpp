@@ -4,7 +4,6 @@
 // edge; and a failed write reaches the caller.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
+#include "tests/trackio/platform_codes.h"
 #include "trackio/container.h"
 #include "trackio/file_block_sink.h"
 #include "trackio/utf8_path.h"
@@ -110,12 +110,9 @@ protected:
 class ShortWrites final : public ForwardingFileOps {
 public:
     explicit ShortWrites(int failAt) : ForwardingFileOps(SystemFileOps()), failAt_(failAt) {}
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
-        if (calls++ == failAt_) {
-            errno = EIO;
-            return -1;
-        }
-        return ForwardingFileOps::write(fd, data, std::min<std::size_t>(size, 700));
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        if (calls++ == failAt_) return PlatformErrorFromCode(test::kCodes.ioError);
+        return ForwardingFileOps::write(fd, data, std::min<std::size_t>(size, 700), written);
     }
     int calls = 0;
 
@@ -129,9 +126,9 @@ TEST_F(FileBlockSinkTest, WritesEveryBlockInOrderOrReportsTheFirstFailure) {
     ASSERT_TRUE(PrepareTrackForSave(doc));
     for (const int failAt : {-1, 0, 7}) {
         ShortWrites ops(failAt);
-        const int fd = ops.createNew(Utf8FromPath(path_), 0644);
-        ASSERT_GE(fd, 0);
-        int error = 0;
+        int fd = -1;
+        ASSERT_FALSE(ops.createNew(Utf8FromPath(path_), 0644, fd));
+        FileFailure error;
         std::uint64_t written = 0;
         {
             FileBlockSink sink(ops, fd, 0, expected.size(), 4099);
@@ -142,13 +139,14 @@ TEST_F(FileBlockSinkTest, WritesEveryBlockInOrderOrReportsTheFirstFailure) {
             error = sink.error();
             written = sink.written();
         }
-        ops.close(fd);
+        ASSERT_FALSE(ops.close(fd));
         if (failAt < 0) {
-            EXPECT_EQ(error, 0);
+            EXPECT_FALSE(error);
             EXPECT_EQ(written, expected.size());
             EXPECT_EQ(Read(), expected);
         } else {
-            EXPECT_EQ(error, EIO) << failAt;
+            ASSERT_TRUE(error) << failAt;
+            EXPECT_EQ(error->code, test::kCodes.ioError) << failAt;
             EXPECT_EQ(ops.calls, failAt + 1) << "nothing is written after a failure";
             ASSERT_LT(written, expected.size());
             EXPECT_EQ(Read(), Image(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(written)));

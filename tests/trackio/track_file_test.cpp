@@ -13,17 +13,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/sample_document.h"
 #include "tests/support/track_fixture.h"
+#include "tests/trackio/platform_codes.h"
 #include "trackio/atomic_file.h"
 #include "trackio/track_file.h"
 
@@ -156,43 +156,61 @@ TEST_F(TrackFileTest, NewFileGetsTheUsualPermissions) {
 }
 #endif
 
-// The system's operations, one of which fails with EIO when its turn comes.
-// Writes are cut into pieces of 1,000 bytes, so a save makes several.
+// The system's operations, one of which fails with an I/O error when its
+// turn comes. Writes are cut into pieces of 1,000 bytes, so a save makes
+// several.
 class FailingOps : public ForwardingFileOps {
 public:
     explicit FailingOps(int failAt) : ForwardingFileOps(SystemFileOps()), failAt_(failAt) {}
 
-    int createNew(const std::string& path, unsigned mode) override {
-        if (fails()) return -1;
-        return ForwardingFileOps::createNew(path, mode);
+    FileFailure createNew(const std::string& path, unsigned mode, int& fd) override {
+        if (FileFailure failed = turn()) return failed;
+        return ForwardingFileOps::createNew(path, mode, fd);
     }
-    int copyOwnerAndPermissions(const std::string& existing, int fd) override {
-        return fails() ? -1 : ForwardingFileOps::copyOwnerAndPermissions(existing, fd);
+    FileFailure copyOwnerAndPermissions(const std::string& existing, int fd) override {
+        if (FileFailure failed = turn()) return failed;
+        return ForwardingFileOps::copyOwnerAndPermissions(existing, fd);
     }
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
-        if (fails()) return -1;
-        return ForwardingFileOps::write(fd, data, std::min<std::size_t>(size, 1000));
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        if (FileFailure failed = turn()) return failed;
+        return ForwardingFileOps::write(fd, data, std::min<std::size_t>(size, 1000), written);
     }
-    int flush(int fd) override { return fails() ? -1 : ForwardingFileOps::flush(fd); }
-    int close(int fd) override {
-        const int closed = ForwardingFileOps::close(fd);  // the descriptor is gone either way
-        return fails() ? -1 : closed;
+    FileFailure flush(int fd) override {
+        if (FileFailure failed = turn()) return failed;
+        return ForwardingFileOps::flush(fd);
     }
-    int rename(const std::string& from, const std::string& to) override {
-        return fails() ? -1 : ForwardingFileOps::rename(from, to);
+    FileFailure close(int fd) override {
+        FileFailure closed = ForwardingFileOps::close(fd);  // the descriptor is gone either way
+        if (FileFailure failed = turn()) return failed;
+        return closed;
+    }
+    FileFailure rename(const std::string& from, const std::string& to) override {
+        if (FileFailure failed = turn()) return failed;
+        return ForwardingFileOps::rename(from, to);
     }
 
     [[nodiscard]] int steps() const { return step_; }
 
 private:
-    bool fails() {
-        if (step_++ != failAt_) return false;
-        errno = EIO;
-        return true;
+    FileFailure turn() {
+        if (step_++ != failAt_) return {};
+        return PlatformErrorFromCode(test::kCodes.ioError);
     }
     int failAt_;
     int step_ = 0;
 };
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of what the user is told of a failed save of `target`.
+std::vector<std::string> SaveFailureLines(const std::string& target, const TrackResult& result) {
+    return Lines(FailureText(FileTask::Save, target, result));
+}
 
 TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
     const Image image = test::SavedImage(test::MakeRichDocument());
@@ -203,6 +221,7 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
     const int steps = counting.steps();  // create, permissions, the writes, flush, close, rename
     fs::remove(Path("count.vktrack"));
 
+    const std::string ioError = PlatformErrorFromCode(test::kCodes.ioError).text;
     const Image old{'o', 'l', 'd'};
     for (const bool exists : {true, false}) {
         for (int failAt = 0; failAt < steps; ++failAt) {
@@ -212,23 +231,94 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
             const TrackResult result = WriteFileAtomically(target, image, ops);
             ASSERT_FALSE(result) << failAt;
             EXPECT_EQ(result.error->code, TrackErrorCode::CannotWrite);
-            const std::string why = result.error->message();
-            const char* step = failAt == 0           ? "create"
-                               : failAt == 1         ? "permissions"
-                               : failAt < steps - 3  ? "write"
-                               : failAt == steps - 3 ? "flush"
-                               : failAt == steps - 2 ? "close"
-                                                     : "replace";
-            EXPECT_NE(why.find(step), std::string::npos) << why;
-            EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+            const std::string what = failAt == 0   ? "no new file could be made in the folder " + dir_.string()
+                                     : failAt == 1 ? "the new file could not be given the permissions of the one it "
+                                                     "replaces"
+                                     : failAt < steps - 3 ? "it could not be written"
+                                     : failAt < steps - 1 ? "it could not be written to the disk"
+                                                          : "it could not be replaced";
+            const std::vector<std::string> lines = SaveFailureLines(target, result);
+            ASSERT_EQ(lines.size(), 2U) << failAt;
+            EXPECT_EQ(lines[0], std::string("Cannot save ").append(target).append(": ").append(what).append("."));
+            EXPECT_EQ(lines[1], ioError) << "the system's own words follow";
             if (exists) {
-                EXPECT_EQ(Read(target), old) << why;
-                EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << why;
+                EXPECT_EQ(Read(target), old) << lines[0];
+                EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << lines[0];
             } else {
-                EXPECT_TRUE(Files().empty()) << why;
+                EXPECT_TRUE(Files().empty()) << lines[0];
             }
             fs::remove(target);
         }
+    }
+}
+
+// A read-only file and a folder that is not there, as the system refuses
+// them, and what the user is told: the first line in the user's terms, the
+// system's own words after it, then what to do.
+TEST_F(TrackFileTest, RealRefusalsAreToldInTheUsersTerms) {
+    const std::string readOnly = Path("read-only.vktrack");
+    const Image old{'o', 'l', 'd'};
+    Write(readOnly, old);
+#ifdef _WIN32
+    const std::wstring wide = fs::path(readOnly).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    // No one may write it: a save leaves it alone even when root makes it.
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+#endif
+    const std::string missing = (dir_ / "NoSuchFolder").string();
+    const std::string inMissing = (dir_ / "NoSuchFolder" / "Deeper" / "a.vktrack").string();
+    const struct {
+        std::string target;
+        std::string first;
+        std::int64_t code;
+        std::string advice;
+    } cases[] = {
+        {readOnly, "Cannot save " + readOnly + ": the file is read-only.", test::kCodes.accessDenied,
+         "Save it under another name, or " + HowToMakeWritable() + " and save again."},
+        {inMissing, "Cannot save " + inMissing + ": the folder " + missing + " does not exist.",
+         test::kCodes.folderNotFound, "Choose a folder that exists, or create this one first."},
+    };
+    for (const auto& c : cases) {
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = SaveTrackFile(doc, c.target);
+        ASSERT_FALSE(result) << c.target;
+        EXPECT_EQ(SaveFailureLines(c.target, result),
+                  (std::vector<std::string>{c.first, PlatformErrorFromCode(c.code).text, c.advice}));
+    }
+    EXPECT_EQ(Read(readOnly), old);
+    EXPECT_EQ(Files(), std::vector<std::string>{"read-only.vktrack"}) << "no temporary file is left";
+#ifdef _WIN32
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+TEST_F(TrackFileTest, ALoadThatFindsNoFileSaysWhatIsMissing) {
+    fs::create_directory(Path("folder.vktrack"));
+    const std::string noFile = Path("missing.vktrack");
+    const std::string noFolder = (dir_ / "NoSuchFolder" / "a.vktrack").string();
+    const std::string folder = Path("folder.vktrack");
+    const struct {
+        std::string name;
+        TrackErrorCode code;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {noFile,
+         TrackErrorCode::NoSuchFile,
+         {"Cannot load " + noFile + ": the file does not exist.",
+          PlatformErrorFromCode(test::kCodes.fileNotFound).text}},
+        {noFolder,
+         TrackErrorCode::NoSuchFile,
+         {"Cannot load " + noFolder + ": the folder " + (dir_ / "NoSuchFolder").string() + " does not exist.",
+          PlatformErrorFromCode(test::kCodes.folderNotFound).text}},
+        {folder, TrackErrorCode::CannotRead, {"Cannot load " + folder + ": it is a folder, not a file."}},
+    };
+    for (const auto& c : cases) {
+        TrackDocument doc;
+        const TrackResult result = LoadTrackFile(doc, c.name);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error->code, c.code) << c.name;
+        EXPECT_EQ(Lines(FailureText(FileTask::Load, c.name, result)), c.lines);
     }
 }
 
@@ -285,7 +375,7 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
     const TrackResult result = LoadTrackFile(doc, Path("folder.vktrack"));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead);
-    EXPECT_EQ(result.error->message(), "not a regular file");
+    EXPECT_EQ(result.error->message(), "it is a folder, not a file");
 }
 #endif
 
@@ -293,11 +383,10 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
 class FolderFlushes : public ForwardingFileOps {
 public:
     explicit FolderFlushes(bool fail) : ForwardingFileOps(SystemFileOps()), fail_(fail) {}
-    int flushFolder(const std::string& file) override {
+    FileFailure flushFolder(const std::string& file) override {
         flushed.push_back(file);
         if (!fail_) return ForwardingFileOps::flushFolder(file);
-        errno = EIO;
-        return -1;
+        return PlatformErrorFromCode(test::kCodes.ioError);
     }
     std::vector<std::string> flushed;
 
@@ -341,7 +430,8 @@ TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
     ASSERT_TRUE(result) << "the file is in place";
     EXPECT_EQ(ops.flushed, std::vector<std::string>{target});
     ASSERT_EQ(result.warnings.size(), 1U);
-    EXPECT_NE(result.warnings[0].find(std::strerror(EIO)), std::string::npos) << result.warnings[0];
+    EXPECT_EQ(result.warnings[0], "the file is saved, but its folder could not be flushed to the disk: " +
+                                      PlatformErrorFromCode(test::kCodes.ioError).text);
     EXPECT_EQ(Read(target), image);
 }
 
@@ -350,10 +440,10 @@ TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
 class InterruptedWrite : public ForwardingFileOps {
 public:
     explicit InterruptedWrite(int signal) : ForwardingFileOps(SystemFileOps()), signal_(signal) {}
-    long write(int fd, const std::uint8_t* data, std::size_t size) override {
-        const long written = ForwardingFileOps::write(fd, data, size / 2);
+    FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        FileFailure failed = ForwardingFileOps::write(fd, data, size / 2, written);
         ::raise(signal_);
-        return written;
+        return failed;
     }
 
 private:
@@ -393,7 +483,7 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
         const TrackResult result = LoadTrackFile(doc, Path(name));
         ASSERT_FALSE(result) << name;
         EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead) << name;
-        EXPECT_EQ(result.error->message(), "not a regular file") << name;
+        EXPECT_EQ(result.error->message(), "it is a device or a pipe, not a file") << name;
     }
 }
 #endif

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include "tests/app/win32/modal_operator.h"
 #include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
+#include "trackio/group_thousands.h"
+#include "trackio/platform_error.h"
+#include "trackio/share_of_file.h"
 #include "trackio/track_file.h"
 
 #include <commctrl.h>
@@ -369,52 +373,75 @@ TEST_F(Win32WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadErrorBox) {
     Load(Path("big.vktrack"));
     const MessageBoxContent box = FailingLoad(Path("bad.vktrack"));
 
-    TrackDocument probe;
-    const TrackResult reason = LoadTrackFile(probe, Path("bad.vktrack"));
-    ASSERT_FALSE(reason);
     EXPECT_EQ(box.caption, L"Load Error");
-    EXPECT_EQ(Utf8(box.text), "Error Loading Track File!\r\n\r\n" + reason.error->message());
+    EXPECT_EQ(Utf8(box.text), "Error Loading Track File!\r\n\r\nCannot load " + Path("bad.vktrack") +
+                                  ": it is not a track file (it starts with \"KSRV\", not \"VRKS\").");
     EXPECT_TRUE(box.exclamationIcon);
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, Hwnd());
     ExpectButtons(false, false);
 }
 
+// The box names the file, says what happened in the user's terms, then in
+// Windows's own words, then what to do; and the buttons stay, so that the
+// user can try another place.
 TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
+    const std::string readOnly = Path("read-only.vktrack");
+    WriteTrack(TrackWithTubes(1, 0), readOnly);
+    const std::wstring readOnlyWide = TempFolder::FromUtf8(readOnly).wstring();
+    ASSERT_TRUE(SetFileAttributesW(readOnlyWide.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string inMissing = Path("NoSuchFolder/out.vktrack");
+    const struct {
+        std::string target;
+        std::string text;
+    } cases[] = {
+        {readOnly, "Cannot save " + readOnly + ": the file is read-only.\n" +
+                       PlatformErrorFromCode(ERROR_ACCESS_DENIED).text +
+                       "\nSave it under another name, or clear its Read-only attribute (in its Properties) and save "
+                       "again."},
+        {inMissing, "Cannot save " + inMissing + ": the folder " + Path("NoSuchFolder") + " does not exist.\n" +
+                        PlatformErrorFromCode(ERROR_PATH_NOT_FOUND).text +
+                        "\nChoose a folder that exists, or create this one first."},
+    };
     Load(Path("big.vktrack"));
     Click(kBtnModId);
-    dialogs_.answer = ScriptedDialogs::Choose(Path("no-such-folder/out.vktrack"));
-    const MessageBoxContent box = ClickAndCloseBox(kBtnSaveId, L"Save Error");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        dialogs_.answer = ScriptedDialogs::Choose(c.target);
+        const MessageBoxContent box = ClickAndCloseBox(kBtnSaveId, L"Save Error");
 
-    TrackDocument probe = doc_;
-    const TrackResult reason = SaveTrackFile(probe, Path("no-such-folder/out.vktrack"));
-    ASSERT_FALSE(reason);
-    const std::string text = Utf8(box.text);
-    EXPECT_EQ(text.rfind("Error Saving Track File!\r\n\r\n", 0), 0u) << text;
-    EXPECT_TRUE(text.ends_with(reason.error->message())) << text;
-    EXPECT_TRUE(box.exclamationIcon);
-    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-    EXPECT_EQ(box.owner, Hwnd());
-    ExpectButtons(true, true);
+        EXPECT_EQ(Utf8(box.text), "Error Saving Track File!\r\n\r\n" + c.text);
+        EXPECT_TRUE(box.exclamationIcon);
+        EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+        EXPECT_EQ(box.owner, Hwnd());
+        ExpectButtons(true, true);
+    }
+    SetFileAttributesW(readOnlyWide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(Win32WindowTest, ALoadThatSkippedPartsWarnsAndStillLoads) {
+TEST_F(Win32WindowTest, ALoadThatLosesMostOfTheFileWarnsSoAndStillLoads) {
     std::string bytes;
     {
         std::ifstream file(TempFolder::FromUtf8(Path("big.vktrack")), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    bytes[32] = 'U';  // "TRCK" -> "URCK"
+    bytes[32] = 'U';  // "TRCK" -> "URCK": the track tree, with every tube, is of no known kind
     bytes.append(10, '\0');
     std::ofstream(TempFolder::FromUtf8(Path("skipped.vktrack")), std::ios::binary) << bytes;
 
     dialogs_.answer = ScriptedDialogs::Choose(Path("skipped.vktrack"));
     const MessageBoxContent box = ClickAndCloseBox(kBtnLoadId, L"Load Warning");
 
-    const std::string text = Utf8(box.text);
-    EXPECT_NE(text.find("will not be saved"), std::string::npos) << text;
-    EXPECT_NE(text.find("chunk \"URCK\" at offset 32 ("), std::string::npos) << text;
-    EXPECT_NE(text.find("10 bytes after the last chunk are not saved"), std::string::npos) << text;
+    TrackDocument plain;
+    ASSERT_TRUE(LoadTrackFile(plain, Path("big.vktrack")));
+    const std::int64_t tree = std::int64_t{plain.trck.frame.ChunkSize} + 8;
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    EXPECT_EQ(Utf8(box.text), "Most of this track (" + ShareOfFile(tree + 10, size) +
+                                  ") will be lost if you save it: these parts of the file cannot be saved:\r\n\r\n"
+                                  "chunk \"URCK\" at offset 32 (" +
+                                  GroupThousands(tree) + " bytes, " + ShareOfFile(tree, size) +
+                                  " of the file) is of an unknown kind and is not saved\n"
+                                  "10 bytes after the last chunk (less than 1 % of the file) are not saved");
     EXPECT_TRUE(box.exclamationIcon);
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, Hwnd());
