@@ -41,8 +41,9 @@ std::string PictureNameProblem(const std::string& picture, const std::vector<std
     }
     for (const std::string& track : tracks) {
         if (SameFile(picture, track)) {
-            return "the picture " + picture + " would replace the track " + track +
-                   ": name the picture with .svg at the end";
+            std::string problem = "the picture " + picture;
+            problem.append(" would replace the track ").append(track).append(": name the picture with .svg at the end");
+            return problem;
         }
     }
     return {};
