@@ -65,6 +65,10 @@ bool DescribeKind(FileErrorKind kind, bool saving, const std::string& path, Word
         case FileErrorKind::DiskFull:
             words = {"the disk is full", "Free some space on the disk, or save on another one."};
             return true;
+        case FileErrorKind::TooLarge:
+            words = {"the file would be larger than this system allows",
+                     saving ? "Save it on another disk, or have the limit on the size of files raised." : ""};
+            return true;
         case FileErrorKind::ReadOnlyDisk:
             words = {"the disk is read-only", saving ? "Save it on another disk." : ""};
             return true;

@@ -90,6 +90,7 @@ FileErrorKind KindOf(int err) {
         case EBUSY: return FileErrorKind::InUse;
         case ENOSPC:
         case EDQUOT: return FileErrorKind::DiskFull;
+        case EFBIG: return FileErrorKind::TooLarge;
         case ENAMETOOLONG: return FileErrorKind::NameTooLong;
         case EISDIR: return FileErrorKind::IsFolder;
         default: return FileErrorKind::Other;
@@ -109,6 +110,20 @@ PlatformError RefusedAs(int err, FileErrorKind kind) {
 
 class PosixOps final : public FileOps {
 public:
+    // A write past the limit on file sizes (ulimit -f) would otherwise end the
+    // process with SIGXFSZ, leaving the temporary file and saying nothing;
+    // ignored, the write fails with EFBIG and is told as any refused write. A
+    // handler or an ignore that the program set up itself is left alone.
+    PosixOps() {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+    }
+
     FileFailure createNew(const std::string& path, unsigned mode, int& fd) override {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         return fd < 0 ? Failed() : FileFailure{};

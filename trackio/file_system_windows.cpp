@@ -40,7 +40,9 @@ FileErrorKind KindOf(DWORD error) {
         case ERROR_USER_MAPPED_FILE:
         case ERROR_UNABLE_TO_REMOVE_REPLACED: return FileErrorKind::InUse;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return FileErrorKind::DiskFull;
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_DISK_QUOTA_EXCEEDED: return FileErrorKind::DiskFull;
+        case ERROR_FILE_TOO_LARGE: return FileErrorKind::TooLarge;
         case ERROR_FILENAME_EXCED_RANGE: return FileErrorKind::NameTooLong;
         default: return FileErrorKind::Other;
     }

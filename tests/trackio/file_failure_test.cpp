@@ -143,6 +143,9 @@ TEST_F(FileFailureTest, EveryRefusedStepOfASaveIsToldInTheUsersTermsThenInTheSys
         {Op::CopyPermissions, kCodes.accessDenied,
          "the new file could not be given the permissions of the one it replaces", ""},
         {Op::Write, kCodes.diskFull, "the disk is full", "Free some space on the disk, or save on another one."},
+        {Op::Write, kCodes.quotaExceeded, "the disk is full", "Free some space on the disk, or save on another one."},
+        {Op::Write, kCodes.fileTooLarge, "the file would be larger than this system allows",
+         "Save it on another disk, or have the limit on the size of files raised."},
         {Op::Write, kCodes.ioError, "it could not be written", ""},
         {Op::Flush, kCodes.ioError, "it could not be written to the disk", ""},
         // A full disk may only show when the file is closed (on a network drive).
