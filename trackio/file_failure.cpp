@@ -101,6 +101,8 @@ Words DescribeStep(FileStep step, FileErrorKind kind, const std::string& path) {
             switch (kind) {
                 case FileErrorKind::ReadOnlyFile: return ReadOnlyFile();
                 case FileErrorKind::IsFolder: return kFolderInTheWay;
+                case FileErrorKind::NotAFile:
+                    return {"it is a device or a pipe, not a regular file", "Choose another name."};
                 case FileErrorKind::AccessDenied: return {"you do not have permission to change it", ""};
                 default: return {"it could not be examined", ""};
             }

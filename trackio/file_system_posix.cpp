@@ -186,6 +186,9 @@ public:
         struct stat info {};
         if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? FileFailure{} : Failed();
         if (S_ISDIR(info.st_mode)) return PlatformErrorFromCode(EISDIR);
+        // A device, a FIFO or a socket would be swapped for a regular file by
+        // the rename: whatever stood there is not ours to replace.
+        if (!S_ISREG(info.st_mode)) return PlatformError{0, "", FileErrorKind::NotAFile};
         // A file that no one may write has been made read-only on purpose:
         // root, whom the permissions do not stop, leaves it alone too.
         if ((info.st_mode & 0222) == 0) return RefusedAs(EACCES, FileErrorKind::ReadOnlyFile);

@@ -13,8 +13,11 @@
 #include <io.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "trackio/file_system.h"
 #include "trackio/wide_text.h"
@@ -102,6 +105,21 @@ BOOL WINAPI RemovePendingOnInterrupt(DWORD /*event*/) {
     // (by default ExitProcess) sees to.
     if (pendingArmed.load()) ::DeleteFileW(pendingName.c_str());
     return FALSE;
+}
+
+// Whether the last part of `path` is one of the names that Windows keeps for
+// its devices in every folder (CON, NUL, COM1, LPT1, ...), in any case and
+// with any extension: a save to "nul.vktrack" would go to the device.
+bool IsDeviceName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array<std::string_view, 6> kNames{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (std::find(kNames.begin(), kNames.end(), stem) != kNames.end()) return true;
+    const bool numbered = stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0);
+    return numbered && stem[3] >= '0' && stem[3] <= '9';
 }
 
 // The outcome of a call that says whether it worked, as FileOps gives it.
@@ -205,6 +223,7 @@ public:
     // The read-only attribute, which Explorer too respects, and a folder of
     // the name. A file or folder that is not there yet is for later steps.
     FileFailure checkReplaceable(const std::string& existing) override {
+        if (IsDeviceName(existing)) return PlatformError{0, "", FileErrorKind::NotAFile};
         const DWORD attributes = ::GetFileAttributesW(WidePath(existing).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = ::GetLastError();
