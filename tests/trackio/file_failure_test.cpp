@@ -172,18 +172,34 @@ TEST_F(FileFailureTest, EveryRefusedStepOfASaveIsToldInTheUsersTermsThenInTheSys
     }
 }
 
+// A temporary file that cannot be removed after a failed step (a folder that
+// takes new files but lets none go, as an append-only one) is named, so that
+// the user can delete it, whichever step failed.
 TEST_F(FileFailureTest, ATemporaryFileLeftBehindIsNamed) {
-    RefusingOps ops({{Op::Write, kCodes.diskFull}, {Op::Remove, kCodes.accessDenied}});
-    TrackDocument doc = test::MakeRichDocument();
-    const TrackResult result = SaveTrackFile(doc, target_, ops);
-    ASSERT_FALSE(result);
-    ASSERT_FALSE(ops.created.empty());
-    const std::vector<std::string> lines = Lines(FailureText(FileTask::Save, target_, result));
-    ASSERT_EQ(lines.size(), 4U);
-    EXPECT_EQ(lines[0], "Cannot save " + target_ + ": the disk is full.");
-    EXPECT_EQ(lines[3], "a temporary file could not be removed: " + ops.created + " (" +
-                            PlatformErrorFromCode(kCodes.accessDenied).text + ")");
-    EXPECT_EQ(TargetBytes(), "old");
+    const struct {
+        Op op;
+        std::int64_t code;
+        std::string sentence;
+    } cases[] = {
+        {Op::Write, kCodes.diskFull, "the disk is full"},
+        {Op::Flush, kCodes.ioError, "it could not be written to the disk"},
+        {Op::Rename, kCodes.accessDenied, "you do not have permission to replace it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        RefusingOps ops({{c.op, c.code}, {Op::Remove, kCodes.accessDenied}});
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = SaveTrackFile(doc, target_, ops);
+        ASSERT_FALSE(result);
+        ASSERT_FALSE(ops.created.empty());
+        const std::vector<std::string> lines = Lines(FailureText(FileTask::Save, target_, result));
+        ASSERT_GE(lines.size(), 3U);
+        EXPECT_EQ(lines.front(), "Cannot save " + target_ + ": " + c.sentence + ".");
+        EXPECT_EQ(lines.back(), "a temporary file could not be removed: " + ops.created + " (" +
+                                    PlatformErrorFromCode(kCodes.accessDenied).text + ")");
+        EXPECT_EQ(TargetBytes(), "old");
+        fs::remove(ops.created);
+    }
 }
 
 TEST(FileFailure, TheStepsOfALoadAreToldAsALoads) {
