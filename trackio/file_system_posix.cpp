@@ -29,8 +29,16 @@ std::vector<char> pendingName;
 volatile sig_atomic_t pendingArmed = 0;
 struct sigaction previous[3];
 bool installed[3] = {false, false, false};
+// While the temporary file replaces the target, an interruption is only
+// noted here: the rename and the folder's flush finish, and the save is done.
+volatile sig_atomic_t held = 0;
+volatile sig_atomic_t heldSignal = 0;
 
 void RemovePendingAndEnd(int signal) {
+    if (held != 0) {
+        heldSignal = signal;
+        return;
+    }
     if (pendingArmed != 0) ::unlink(pendingName.data());
     // End as the interruption would have ended the process without us: with
     // the handler that was in place before (usually the default, which gives
@@ -45,10 +53,14 @@ void WatchPending(const std::string& path) {
     pendingArmed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (path.empty()) {
+        // Still held while the handlers go, so that none acts meanwhile; what
+        // was held is dropped, the save being done.
         for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
             if (installed[i]) ::sigaction(kInterruptions[i], &previous[i], nullptr);
             installed[i] = false;
         }
+        held = 0;
+        heldSignal = 0;
         return;
     }
     pendingName.assign(path.begin(), path.end());
@@ -69,6 +81,21 @@ void WatchPending(const std::string& path) {
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     pendingArmed = 1;
+}
+
+void HoldInterruptions(bool hold) {
+    if (hold) {
+        heldSignal = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        held = 1;
+        return;
+    }
+    held = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (const int signal = heldSignal; signal != 0) {
+        heldSignal = 0;
+        RemovePendingAndEnd(signal);
+    }
 }
 
 // `path` as a link's content names it: relative to the folder of the link.
@@ -220,6 +247,7 @@ public:
     }
 
     void removeOnInterrupt(const std::string& path) override { WatchPending(path); }
+    void holdInterruptions(bool hold) override { HoldInterruptions(hold); }
 };
 
 }  // namespace

@@ -99,7 +99,16 @@ std::wstring pendingName;
 std::atomic<bool> pendingArmed{false};
 bool handlerInstalled = false;
 
+// While the new file replaces the target, an interruption waits for the
+// replace to end: done, the save stands and the interruption is dropped.
+std::atomic<bool> held{false};
+std::atomic<bool> replaced{false};
+
 BOOL WINAPI RemovePendingOnInterrupt(DWORD /*event*/) {
+    if (held.load()) {
+        while (held.load()) ::Sleep(1);
+        if (replaced.load()) return TRUE;
+    }
     // The file is still open for writing; it was created shareable for
     // deleting, so it goes when the process ends, which the next handler
     // (by default ExitProcess) sees to.
@@ -259,11 +268,20 @@ public:
     FileFailure flushFolder(const std::string& /*file*/) override { return {}; }
 
     void removeOnInterrupt(const std::string& path) override {
+        if (path.empty() && held.load()) {
+            replaced.store(true);
+            held.store(false);
+        }
         pendingArmed.store(false);
         if (path.empty()) return;
         pendingName = WidePath(path);
         if (!handlerInstalled) handlerInstalled = ::SetConsoleCtrlHandler(RemovePendingOnInterrupt, TRUE) != 0;
         pendingArmed.store(true);
+    }
+
+    void holdInterruptions(bool hold) override {
+        replaced.store(false);
+        held.store(hold);
     }
 };
 

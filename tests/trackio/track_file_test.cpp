@@ -532,6 +532,61 @@ TEST_F(TrackFileTest, AnInterruptedSaveRemovesItsTemporaryFileAndEndsAsTheSignal
         EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << signal;
     }
 }
+
+// Raises `signal` while the new file replaces the target: in the flush of the
+// folder, after the rename, or in a rename that then fails.
+class InterruptedReplace : public ForwardingFileOps {
+public:
+    InterruptedReplace(int signal, bool inRename)
+        : ForwardingFileOps(SystemFileOps()), signal_(signal), inRename_(inRename) {}
+    FileFailure rename(const std::string& from, const std::string& to) override {
+        if (!inRename_) return ForwardingFileOps::rename(from, to);
+        ::raise(signal_);
+        return PlatformErrorFromCode(test::kCodes.accessDenied);
+    }
+    FileFailure flushFolder(const std::string& file) override {
+        if (!inRename_) ::raise(signal_);
+        return ForwardingFileOps::flushFolder(file);
+    }
+
+private:
+    int signal_;
+    bool inRename_;
+};
+
+// Once the new file is in place the save is done: an interruption in the
+// folder's flush is dropped and the save reports success. One in a rename
+// that fails ends the process as the signal would, without a temporary file.
+TEST_F(TrackFileTest, AnInterruptionOnceTheFileIsInPlaceLetsTheSaveSucceed) {
+    const std::string target = Path("coaster.vktrack");
+    const Image old{'o', 'l', 'd'};
+    const Image image = test::SavedImage(test::MakeRichDocument());
+    for (const bool inRename : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(signal) + (inRename ? " in the rename" : " in the folder's flush"));
+            Write(target, old);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                InterruptedReplace ops(signal, inRename);
+                const TrackResult result = WriteFileAtomically(target, image, ops);
+                ::_exit(result && result.warnings.empty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (inRename) {
+                ASSERT_TRUE(WIFSIGNALED(status));
+                EXPECT_EQ(WTERMSIG(status), signal);
+                EXPECT_EQ(Read(target), old);
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+                EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports success";
+                EXPECT_EQ(Read(target), image);
+            }
+            EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"});
+        }
+    }
+}
 #endif
 
 #ifndef _WIN32
