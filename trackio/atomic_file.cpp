@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "trackio/file_block_sink.h"
+#include "trackio/printable_bytes.h"
 
 #include "trackio/utf8_path.h"
 
@@ -148,7 +149,7 @@ std::optional<std::string> AtomicFileWrite::abandon() {
     std::optional<std::string> left;
     // Here the temporary file matters: the user may want to delete it.
     if (removed) {
-        left = "a temporary file could not be removed: " + temporary_;
+        left = "a temporary file could not be removed: " + PrintableName(temporary_);
         if (!removed->text.empty()) *left += " (" + removed->text + ")";
     }
     temporary_.clear();

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "trackio/printable_bytes.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -22,7 +23,7 @@ struct Words {
 };
 
 std::string FolderPhrase(const fs::path& folder) {
-    return folder.empty() ? std::string("the current folder") : "the folder " + Utf8FromPath(folder);
+    return folder.empty() ? std::string("the current folder") : "the folder " + PrintableName(Utf8FromPath(folder));
 }
 
 // The outermost folder on the way to `path` that does not exist: the one to

@@ -207,6 +207,19 @@ TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {
               "strutwise: cannot write the output: No space left on device\n");
 }
 
+// A name with a newline or an escape sequence is shown escaped, so that a
+// message stays one line per part and cannot drive the terminal.
+TEST_F(ResaveTest, NamesAreShownWithControlCharactersEscaped) {
+    const std::string input = SaveGenerated("in.vktrack");
+    const RunResult missing = Run({"resave", Path("two\nlines.vktrack"), "-o", Path("out")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Error Loading Track File!\nCannot load " + Path("two\\x0Alines.vktrack") +
+                               ": the file does not exist.\n" + std::strerror(ENOENT) + "\n");
+    const RunResult saved = Run({"resave", input, "-o", Path("red\x1B[31m")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out.rfind("Saved " + Path("red\\x1B[31m.vktrack") + " (", 0), 0U) << saved.out;
+}
+
 // Past the limit on file sizes (ulimit -f) the write fails like any other
 // instead of SIGXFSZ ending the process without a word: the command says
 // why, and neither the target nor the temporary file is left.

@@ -139,6 +139,9 @@ TEST_F(FileFailureTest, EveryRefusedStepOfASaveIsToldInTheUsersTermsThenInTheSys
         {Op::CreateNew, kCodes.readOnlyDisk, "the disk is read-only", "Save it on another disk."},
         {Op::CreateNew, kCodes.ioError, "no new file could be made in the folder " + folder, ""},
         {Op::ResolveLinks, kCodes.tooManyLinks, "the link could not be followed to the file it leads to", ""},
+        // A chain of links may lead to a name longer than the system takes.
+        {Op::ResolveLinks, kCodes.nameTooLong, "the name is too long",
+         "Choose a shorter name, or a folder nearer the top of the disk."},
         {Op::CheckReplaceable, kCodes.accessDenied, "you do not have permission to change it", ""},
         {Op::CopyPermissions, kCodes.accessDenied,
          "the new file could not be given the permissions of the one it replaces", ""},
