@@ -26,6 +26,9 @@ namespace vk {
 
 namespace {
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 FileErrorKind KindOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND: return FileErrorKind::NotFound;
@@ -44,7 +47,7 @@ FileErrorKind KindOf(DWORD error) {
         case ERROR_UNABLE_TO_REMOVE_REPLACED: return FileErrorKind::InUse;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED: return FileErrorKind::DiskFull;
+        case kDiskQuotaExceeded: return FileErrorKind::DiskFull;
         case ERROR_FILE_TOO_LARGE: return FileErrorKind::TooLarge;
         case ERROR_FILENAME_EXCED_RANGE: return FileErrorKind::NameTooLong;
         default: return FileErrorKind::Other;
