@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/form_design.h"
+#include "trackio/printable_bytes.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -23,7 +24,7 @@ std::string WhereTheCommandLineIs(const CommandLinePlace& place) {
 
 std::string BareFileName(const std::string& path) {
     const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
-    return name.empty() ? path : name;
+    return PrintableName(name.empty() ? path : name);
 }
 
 }  // namespace

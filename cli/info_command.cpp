@@ -42,7 +42,7 @@ void WriteRow(std::ostream& out, std::string_view label, const auto& value) {
 
 void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
                 const ChunkWalk& walk, std::ostream& out) {
-    out << "Track file   " << name << '\n';
+    out << "Track file   " << PrintableName(name) << '\n';
     if (fileSize) out << "File size    " << *fileSize << " bytes\n";
     out << "Header       size field " << doc.headerSize << ", " << doc.topLevelCount << " top-level chunks\n";
 

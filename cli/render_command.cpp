@@ -13,6 +13,7 @@
 #include "cli/picture_name.h"
 #include "cli/track_steps.h"
 #include "trackio/atomic_file.h"
+#include "trackio/printable_bytes.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -78,14 +79,14 @@ std::string PictureTitleName(const std::string& trackName) {
 }
 
 bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out, std::ostream& err) {
-    const SlowStepNote note(err, "writing " + name);
+    const SlowStepNote note(err, "writing " + PrintableName(name));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.svg.data());
     const TrackResult result = WriteFileAtomically(name, std::span(bytes, picture.svg.size()));
     if (!result) {
         err << "Error Saving Picture!\n" << FailureText(FileTask::Save, name, result) << '\n';
         return false;
     }
-    out << "Wrote " << name << " (" << picture.svg.size() << " bytes)\n";
+    out << "Wrote " << PrintableName(name) << " (" << picture.svg.size() << " bytes)\n";
     for (const std::string& line : picture.notes) {
         out << "Note: " << line << '\n';
     }

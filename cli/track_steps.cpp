@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "trackio/printable_bytes.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -21,7 +22,7 @@ void WriteFailure(std::ostream& err, const char* headline, FileTask task, const 
 
 bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, ChunkWalk* walk,
                          TrackResult* loaded) {
-    const SlowStepNote note(err, "loading " + name);
+    const SlowStepNote note(err, "loading " + PrintableName(name));
     TrackResult result = LoadTrackFile(doc, name, walk);
     if (!result) {
         WriteFailure(err, "Error Loading Track File!", FileTask::Load, name, result);
@@ -40,14 +41,14 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, EarlyTrackSave* begun) {
     const std::string target = SavedTrackFileName(name);
-    const SlowStepNote note(err, "saving " + target);
+    const SlowStepNote note(err, "saving " + PrintableName(target));
     const TrackResult result = begun != nullptr ? begun->finish() : SaveTrackFile(doc, name);
     if (!result) {
         WriteFailure(err, "Error Saving Track File!", FileTask::Save, target, result);
         return false;
     }
     for (const std::string& warning : result.warnings) {
-        err << "warning: " << target << ": " << warning << '\n';
+        err << "warning: " << PrintableName(target) << ": " << warning << '\n';
     }
     return true;
 }
@@ -63,7 +64,7 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name) {
 
 void ReportSavedFile(const std::string& name, std::ostream& out) {
     const std::string target = SavedTrackFileName(name);
-    out << "Saved " << target;
+    out << "Saved " << PrintableName(target);
     if (const auto size = FileSizeOnDisk(target)) {
         out << " (" << *size << " bytes)";
     }

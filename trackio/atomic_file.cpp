@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "trackio/file_block_sink.h"
+#include "trackio/printable_bytes.h"
 
 #include "trackio/utf8_path.h"
 
@@ -116,9 +117,15 @@ TrackResult AtomicFileWrite::commit() {
     const FileFailure closed = ops_.close(fd_);
     fd_ = -1;
     if (closed) return giveUp(FileStep::Flush, *closed);
-    if (FileFailure failed = ops_.rename(temporary_, file_)) return giveUp(FileStep::Replace, *failed);
+    // From the rename on, an interruption must not end the process between
+    // the new file being in place and the save being reported: it is held
+    // back until the folder is flushed, and then dropped, the save being done.
+    ops_.holdInterruptions(true);
+    if (FileFailure failed = ops_.rename(temporary_, file_)) {
+        ops_.holdInterruptions(false);  // not replaced: a held interruption acts now
+        return giveUp(FileStep::Replace, *failed);
+    }
     temporary_.clear();
-    ops_.removeOnInterrupt("");
 
     // The new file is in place; only a power cut before the folder reaches
     // the disk could still undo the rename. A failed flush is worth a warning,
@@ -129,6 +136,7 @@ TrackResult AtomicFileWrite::commit() {
         if (!failed->text.empty()) warning += ": " + failed->text;
         result.warnings.push_back(std::move(warning));
     }
+    ops_.removeOnInterrupt("");
     return result;
 }
 
@@ -141,7 +149,7 @@ std::optional<std::string> AtomicFileWrite::abandon() {
     std::optional<std::string> left;
     // Here the temporary file matters: the user may want to delete it.
     if (removed) {
-        left = "a temporary file could not be removed: " + temporary_;
+        left = "a temporary file could not be removed: " + PrintableName(temporary_);
         if (!removed->text.empty()) *left += " (" + removed->text + ")";
     }
     temporary_.clear();

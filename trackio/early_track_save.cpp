@@ -31,7 +31,7 @@ EarlyTrackSave::EarlyTrackSave(TrackDocument& doc, const std::string& name, std:
     : doc_(doc), ops_(ops), file_(SavedTrackFileName(name), ops), split_(KindIndex(firstChanging)) {
     // A track whose sizes do not fit before the change may fit after it:
     // then everything waits for finish(), which says so if it still fails.
-    if (!PrepareTrackForSave(doc_)) return;
+    if (NamesAFolder(name) || !PrepareTrackForSave(doc_)) return;
     if (fileLength() < smallestEarly) return;
     early_ = true;
     earlyResult_ = file_.open();

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "trackio/printable_bytes.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {
@@ -22,7 +23,7 @@ struct Words {
 };
 
 std::string FolderPhrase(const fs::path& folder) {
-    return folder.empty() ? std::string("the current folder") : "the folder " + Utf8FromPath(folder);
+    return folder.empty() ? std::string("the current folder") : "the folder " + PrintableName(Utf8FromPath(folder));
 }
 
 // The outermost folder on the way to `path` that does not exist: the one to
@@ -65,6 +66,10 @@ bool DescribeKind(FileErrorKind kind, bool saving, const std::string& path, Word
         case FileErrorKind::DiskFull:
             words = {"the disk is full", "Free some space on the disk, or save on another one."};
             return true;
+        case FileErrorKind::TooLarge:
+            words = {"the file would be larger than this system allows",
+                     saving ? "Save it on another disk, or have the limit on the size of files raised." : ""};
+            return true;
         case FileErrorKind::ReadOnlyDisk:
             words = {"the disk is read-only", saving ? "Save it on another disk." : ""};
             return true;
@@ -97,6 +102,8 @@ Words DescribeStep(FileStep step, FileErrorKind kind, const std::string& path) {
             switch (kind) {
                 case FileErrorKind::ReadOnlyFile: return ReadOnlyFile();
                 case FileErrorKind::IsFolder: return kFolderInTheWay;
+                case FileErrorKind::NotAFile:
+                    return {"it is a device or a pipe, not a regular file", "Choose another name."};
                 case FileErrorKind::AccessDenied: return {"you do not have permission to change it", ""};
                 default: return {"it could not be examined", ""};
             }

@@ -85,8 +85,15 @@ public:
     virtual FileFailure flushFolder(const std::string& file) = 0;
     // From now on, an interruption of the process (Ctrl-C, SIGTERM, SIGHUP)
     // removes the file `path` before the process ends as it would have
-    // without it; an empty `path` ends the watch. Never fails.
+    // without it; an empty `path` ends the watch (and any hold). Never fails.
     virtual void removeOnInterrupt(const std::string& path) = 0;
+    // While the watched file replaces the target (from just before the
+    // rename through the flush of the folder), an interruption is held back:
+    // `hold` true starts holding. Ending the watch with removeOnInterrupt("")
+    // drops what was held, since the save is then done; `hold` false instead
+    // lets a held interruption act now (the rename failed: the file is
+    // removed and the process ends). Never fails.
+    virtual void holdInterruptions(bool hold) = 0;
 };
 
 // Passes every operation on to another FileOps; tests and measurements
@@ -120,6 +127,7 @@ public:
     }
     FileFailure flushFolder(const std::string& file) override { return next_.flushFolder(file); }
     void removeOnInterrupt(const std::string& path) override { next_.removeOnInterrupt(path); }
+    void holdInterruptions(bool hold) override { next_.holdInterruptions(hold); }
 
 private:
     FileOps& next_;

@@ -29,8 +29,16 @@ std::vector<char> pendingName;
 volatile sig_atomic_t pendingArmed = 0;
 struct sigaction previous[3];
 bool installed[3] = {false, false, false};
+// While the temporary file replaces the target, an interruption is only
+// noted here: the rename and the folder's flush finish, and the save is done.
+volatile sig_atomic_t held = 0;
+volatile sig_atomic_t heldSignal = 0;
 
 void RemovePendingAndEnd(int signal) {
+    if (held != 0) {
+        heldSignal = signal;
+        return;
+    }
     if (pendingArmed != 0) ::unlink(pendingName.data());
     // End as the interruption would have ended the process without us: with
     // the handler that was in place before (usually the default, which gives
@@ -45,10 +53,14 @@ void WatchPending(const std::string& path) {
     pendingArmed = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (path.empty()) {
+        // Still held while the handlers go, so that none acts meanwhile; what
+        // was held is dropped, the save being done.
         for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
             if (installed[i]) ::sigaction(kInterruptions[i], &previous[i], nullptr);
             installed[i] = false;
         }
+        held = 0;
+        heldSignal = 0;
         return;
     }
     pendingName.assign(path.begin(), path.end());
@@ -71,6 +83,21 @@ void WatchPending(const std::string& path) {
     pendingArmed = 1;
 }
 
+void HoldInterruptions(bool hold) {
+    if (hold) {
+        heldSignal = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        held = 1;
+        return;
+    }
+    held = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (const int signal = heldSignal; signal != 0) {
+        heldSignal = 0;
+        RemovePendingAndEnd(signal);
+    }
+}
+
 // `path` as a link's content names it: relative to the folder of the link.
 std::string BesideLink(const std::string& link, const std::string& content) {
     if (!content.empty() && content.front() == '/') return content;
@@ -90,6 +117,7 @@ FileErrorKind KindOf(int err) {
         case EBUSY: return FileErrorKind::InUse;
         case ENOSPC:
         case EDQUOT: return FileErrorKind::DiskFull;
+        case EFBIG: return FileErrorKind::TooLarge;
         case ENAMETOOLONG: return FileErrorKind::NameTooLong;
         case EISDIR: return FileErrorKind::IsFolder;
         default: return FileErrorKind::Other;
@@ -109,6 +137,20 @@ PlatformError RefusedAs(int err, FileErrorKind kind) {
 
 class PosixOps final : public FileOps {
 public:
+    // A write past the limit on file sizes (ulimit -f) would otherwise end the
+    // process with SIGXFSZ, leaving the temporary file and saying nothing;
+    // ignored, the write fails with EFBIG and is told as any refused write. A
+    // handler or an ignore that the program set up itself is left alone.
+    PosixOps() {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+    }
+
     FileFailure createNew(const std::string& path, unsigned mode, int& fd) override {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         return fd < 0 ? Failed() : FileFailure{};
@@ -171,6 +213,9 @@ public:
         struct stat info {};
         if (::stat(existing.c_str(), &info) != 0) return errno == ENOENT ? FileFailure{} : Failed();
         if (S_ISDIR(info.st_mode)) return PlatformErrorFromCode(EISDIR);
+        // A device, a FIFO or a socket would be swapped for a regular file by
+        // the rename: whatever stood there is not ours to replace.
+        if (!S_ISREG(info.st_mode)) return PlatformError{0, "", FileErrorKind::NotAFile};
         // A file that no one may write has been made read-only on purpose:
         // root, whom the permissions do not stop, leaves it alone too.
         if ((info.st_mode & 0222) == 0) return RefusedAs(EACCES, FileErrorKind::ReadOnlyFile);
@@ -202,6 +247,7 @@ public:
     }
 
     void removeOnInterrupt(const std::string& path) override { WatchPending(path); }
+    void holdInterruptions(bool hold) override { HoldInterruptions(hold); }
 };
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include <io.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "trackio/file_system.h"
 #include "trackio/wide_text.h"
@@ -22,6 +25,9 @@
 namespace vk {
 
 namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
 
 FileErrorKind KindOf(DWORD error) {
     switch (error) {
@@ -40,7 +46,9 @@ FileErrorKind KindOf(DWORD error) {
         case ERROR_USER_MAPPED_FILE:
         case ERROR_UNABLE_TO_REMOVE_REPLACED: return FileErrorKind::InUse;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return FileErrorKind::DiskFull;
+        case ERROR_HANDLE_DISK_FULL:
+        case kDiskQuotaExceeded: return FileErrorKind::DiskFull;
+        case ERROR_FILE_TOO_LARGE: return FileErrorKind::TooLarge;
         case ERROR_FILENAME_EXCED_RANGE: return FileErrorKind::NameTooLong;
         default: return FileErrorKind::Other;
     }
@@ -94,12 +102,36 @@ std::wstring pendingName;
 std::atomic<bool> pendingArmed{false};
 bool handlerInstalled = false;
 
+// While the new file replaces the target, an interruption waits for the
+// replace to end: done, the save stands and the interruption is dropped.
+std::atomic<bool> held{false};
+std::atomic<bool> replaced{false};
+
 BOOL WINAPI RemovePendingOnInterrupt(DWORD /*event*/) {
+    if (held.load()) {
+        while (held.load()) ::Sleep(1);
+        if (replaced.load()) return TRUE;
+    }
     // The file is still open for writing; it was created shareable for
     // deleting, so it goes when the process ends, which the next handler
     // (by default ExitProcess) sees to.
     if (pendingArmed.load()) ::DeleteFileW(pendingName.c_str());
     return FALSE;
+}
+
+// Whether the last part of `path` is one of the names that Windows keeps for
+// its devices in every folder (CON, NUL, COM1, LPT1, ...), in any case and
+// with any extension: a save to "nul.vktrack" would go to the device.
+bool IsDeviceName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array<std::string_view, 6> kNames{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (std::find(kNames.begin(), kNames.end(), stem) != kNames.end()) return true;
+    const bool numbered = stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0);
+    return numbered && stem[3] >= '0' && stem[3] <= '9';
 }
 
 // The outcome of a call that says whether it worked, as FileOps gives it.
@@ -203,6 +235,7 @@ public:
     // The read-only attribute, which Explorer too respects, and a folder of
     // the name. A file or folder that is not there yet is for later steps.
     FileFailure checkReplaceable(const std::string& existing) override {
+        if (IsDeviceName(existing)) return PlatformError{0, "", FileErrorKind::NotAFile};
         const DWORD attributes = ::GetFileAttributesW(WidePath(existing).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = ::GetLastError();
@@ -238,11 +271,20 @@ public:
     FileFailure flushFolder(const std::string& /*file*/) override { return {}; }
 
     void removeOnInterrupt(const std::string& path) override {
+        if (path.empty() && held.load()) {
+            replaced.store(true);
+            held.store(false);
+        }
         pendingArmed.store(false);
         if (path.empty()) return;
         pendingName = WidePath(path);
         if (!handlerInstalled) handlerInstalled = ::SetConsoleCtrlHandler(RemovePendingOnInterrupt, TRUE) != 0;
         pendingArmed.store(true);
+    }
+
+    void holdInterruptions(bool hold) override {
+        replaced.store(false);
+        held.store(hold);
     }
 };
 

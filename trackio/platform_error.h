@@ -19,6 +19,7 @@ enum class FileErrorKind {
     ReadOnlyDisk,   // the disk or file system takes no writes
     InUse,          // another program holds the file
     DiskFull,       // no room left, or the user's quota is used up
+    TooLarge,       // the file would pass the largest size this system allows
     NameTooLong,    // the name or the whole path is too long
     IsFolder,       // a folder stands where a file was expected
     NotAFile,       // a device, a pipe or the like stands where a file was expected

@@ -13,4 +13,10 @@ enum class HexDigits { Upper, Lower };
 // `escaped`, as \xNN.
 std::string PrintableBytes(std::string_view bytes, std::string_view escaped = "", HexDigits digits = HexDigits::Upper);
 
+// A file or folder name (UTF-8) as messages, notes and boxes show it: every
+// character as it is (Bahnhöfe 東京.vktrack), but control characters (a
+// newline, an escape, C1 controls) and bytes that are not UTF-8 as \xNN, so
+// that a name cannot break a line or drive the terminal.
+std::string PrintableName(std::string_view name);
+
 }  // namespace vk

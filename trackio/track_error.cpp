@@ -79,7 +79,7 @@ std::int64_t SkippedBytes(const TrackResult& loaded) {
 
 std::string FailureText(FileTask task, const std::string& file, const TrackResult& failed) {
     std::string text = task == FileTask::Load ? "Cannot load " : "Cannot save ";
-    text += file.empty() ? std::string("the track") : file;
+    text += file.empty() ? std::string("the track") : PrintableName(file);
     if (!failed.error) return text + ".";
     const TrackError& error = *failed.error;
     text += ": " + error.message() + ".";

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "trackio/atomic_file.h"
 #include "trackio/container.h"
 #include "trackio/file_failure.h"
 #include "trackio/file_system.h"
+#include "trackio/utf8_path.h"
 
 namespace vk {
 
@@ -65,8 +67,11 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, ChunkWalk
 }
 
 std::string SavedTrackFileName(const std::string& name) {
+    if (NamesAFolder(name)) return name;
     return HasTrackExtension(name) ? name : name + std::string(kExtension);
 }
+
+bool NamesAFolder(const std::string& name) { return !name.empty() && !PathFromUtf8(name).has_filename(); }
 
 // The existing file is replaced in one rename, after the new image is safely
 // on the disk: a save that fails at any step leaves it as it was, and says so.
@@ -74,6 +79,12 @@ std::string SavedTrackFileName(const std::string& name) {
 // never sits in memory; the sizes are worked out first, so that a track too
 // large for its size fields fails before any file is made.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& ops) {
+    // "park/" would otherwise become "park/.vktrack", a hidden file in it.
+    if (NamesAFolder(name)) {
+        TrackError failure{TrackErrorCode::CannotWrite, "", -1, -1, "it names a folder, not a file"};
+        failure.advice = "Add the file's name after the folder's.";
+        return {std::move(failure)};
+    }
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
     const auto length = static_cast<std::uint64_t>(doc.headerSize) + 8;
     return WriteFileAtomically(

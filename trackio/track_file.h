@@ -24,8 +24,13 @@ TrackResult LoadTrackFile(TrackDocument& doc, const std::string& name, ChunkWalk
                           const StreamSettings& stream = {});
 
 // The name a save writes to: `name` with ".vktrack" appended unless its last
-// eight characters already are ".vktrack" in any case.
+// eight characters already are ".vktrack" in any case, or it names a folder.
 std::string SavedTrackFileName(const std::string& name);
+
+// Whether `name` ends in a separator (`park/`, on Windows `park\` too) and so
+// names a folder: SavedTrackFileName leaves it as it is, and a save to it
+// fails before anything is written.
+bool NamesAFolder(const std::string& name);
 
 // Builds the image and replaces the file SavedTrackFileName(name) with it
 // atomically: the image goes to a temporary file in the same folder, is

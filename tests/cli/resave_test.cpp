@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_test_support.h"
 #include "trackio/group_thousands.h"
@@ -202,6 +205,41 @@ TEST_F(ResaveTest, OutputThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(WithoutSlowStepNotes(ReadFileBytes(Path("stderr.txt"))),
               "strutwise: cannot write the output: No space left on device\n");
+}
+
+// A name with a newline or an escape sequence is shown escaped, so that a
+// message stays one line per part and cannot drive the terminal.
+TEST_F(ResaveTest, NamesAreShownWithControlCharactersEscaped) {
+    const std::string input = SaveGenerated("in.vktrack");
+    const RunResult missing = Run({"resave", Path("two\nlines.vktrack"), "-o", Path("out")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Error Loading Track File!\nCannot load " + Path("two\\x0Alines.vktrack") +
+                               ": the file does not exist.\n" + std::strerror(ENOENT) + "\n");
+    const RunResult saved = Run({"resave", input, "-o", Path("red\x1B[31m")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out.rfind("Saved " + Path("red\\x1B[31m.vktrack") + " (", 0), 0U) << saved.out;
+}
+
+// Past the limit on file sizes (ulimit -f) the write fails like any other
+// instead of SIGXFSZ ending the process without a word: the command says
+// why, and neither the target nor the temporary file is left.
+TEST_F(ResaveTest, ASaveLargerThanTheFileSizeLimitFailsAndCleansUp) {
+    const std::string input = SaveGenerated("in.vktrack");
+    ASSERT_GT(std::filesystem::file_size(input), 64U * 1024U) << "the limit below must cut the save short";
+    // 32 blocks of 512 (sh) or 1024 bytes (bash): the input was written before.
+    std::string command = "ulimit -f 32; exec " + ShellQuote(STRUTWISE_BINARY) + " resave " + ShellQuote(input) +
+                          " -o " + ShellQuote(Path("out")) + " 2>" + ShellQuote(Path("stderr.txt"));
+    const int status = std::system(("sh -c " + ShellQuote(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = WithoutSlowStepNotes(ReadFileBytes(Path("stderr.txt")));
+    EXPECT_EQ(err, "Error Saving Track File!\nCannot save " + Path("out.vktrack") +
+                       ": the file would be larger than this system allows.\n" + std::strerror(EFBIG) +
+                       "\nSave it on another disk, or have the limit on the size of files raised.\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"in.vktrack", "stderr.txt"}));
 }
 #endif
 

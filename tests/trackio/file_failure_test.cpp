@@ -139,10 +139,16 @@ TEST_F(FileFailureTest, EveryRefusedStepOfASaveIsToldInTheUsersTermsThenInTheSys
         {Op::CreateNew, kCodes.readOnlyDisk, "the disk is read-only", "Save it on another disk."},
         {Op::CreateNew, kCodes.ioError, "no new file could be made in the folder " + folder, ""},
         {Op::ResolveLinks, kCodes.tooManyLinks, "the link could not be followed to the file it leads to", ""},
+        // A chain of links may lead to a name longer than the system takes.
+        {Op::ResolveLinks, kCodes.nameTooLong, "the name is too long",
+         "Choose a shorter name, or a folder nearer the top of the disk."},
         {Op::CheckReplaceable, kCodes.accessDenied, "you do not have permission to change it", ""},
         {Op::CopyPermissions, kCodes.accessDenied,
          "the new file could not be given the permissions of the one it replaces", ""},
         {Op::Write, kCodes.diskFull, "the disk is full", "Free some space on the disk, or save on another one."},
+        {Op::Write, kCodes.quotaExceeded, "the disk is full", "Free some space on the disk, or save on another one."},
+        {Op::Write, kCodes.fileTooLarge, "the file would be larger than this system allows",
+         "Save it on another disk, or have the limit on the size of files raised."},
         {Op::Write, kCodes.ioError, "it could not be written", ""},
         {Op::Flush, kCodes.ioError, "it could not be written to the disk", ""},
         // A full disk may only show when the file is closed (on a network drive).
@@ -169,18 +175,34 @@ TEST_F(FileFailureTest, EveryRefusedStepOfASaveIsToldInTheUsersTermsThenInTheSys
     }
 }
 
+// A temporary file that cannot be removed after a failed step (a folder that
+// takes new files but lets none go, as an append-only one) is named, so that
+// the user can delete it, whichever step failed.
 TEST_F(FileFailureTest, ATemporaryFileLeftBehindIsNamed) {
-    RefusingOps ops({{Op::Write, kCodes.diskFull}, {Op::Remove, kCodes.accessDenied}});
-    TrackDocument doc = test::MakeRichDocument();
-    const TrackResult result = SaveTrackFile(doc, target_, ops);
-    ASSERT_FALSE(result);
-    ASSERT_FALSE(ops.created.empty());
-    const std::vector<std::string> lines = Lines(FailureText(FileTask::Save, target_, result));
-    ASSERT_EQ(lines.size(), 4U);
-    EXPECT_EQ(lines[0], "Cannot save " + target_ + ": the disk is full.");
-    EXPECT_EQ(lines[3], "a temporary file could not be removed: " + ops.created + " (" +
-                            PlatformErrorFromCode(kCodes.accessDenied).text + ")");
-    EXPECT_EQ(TargetBytes(), "old");
+    const struct {
+        Op op;
+        std::int64_t code;
+        std::string sentence;
+    } cases[] = {
+        {Op::Write, kCodes.diskFull, "the disk is full"},
+        {Op::Flush, kCodes.ioError, "it could not be written to the disk"},
+        {Op::Rename, kCodes.accessDenied, "you do not have permission to replace it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        RefusingOps ops({{c.op, c.code}, {Op::Remove, kCodes.accessDenied}});
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = SaveTrackFile(doc, target_, ops);
+        ASSERT_FALSE(result);
+        ASSERT_FALSE(ops.created.empty());
+        const std::vector<std::string> lines = Lines(FailureText(FileTask::Save, target_, result));
+        ASSERT_GE(lines.size(), 3U);
+        EXPECT_EQ(lines.front(), "Cannot save " + target_ + ": " + c.sentence + ".");
+        EXPECT_EQ(lines.back(), "a temporary file could not be removed: " + ops.created + " (" +
+                                    PlatformErrorFromCode(kCodes.accessDenied).text + ")");
+        EXPECT_EQ(TargetBytes(), "old");
+        fs::remove(ops.created);
+    }
 }
 
 TEST(FileFailure, TheStepsOfALoadAreToldAsALoads) {

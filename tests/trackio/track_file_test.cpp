@@ -7,7 +7,9 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
@@ -379,6 +381,65 @@ TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
 }
 #endif
 
+// Whatever stands at the target that is not a regular file (reached directly
+// or through a link) is refused before anything is written, as is a name
+// that ends in a separator: a save never swaps a device, a pipe or a folder
+// for a file, nor writes a hidden ".vktrack" into a folder.
+TEST_F(TrackFileTest, OnlyARegularFileIsReplaced) {
+    fs::create_directories(Path("folder.vktrack"));
+    const std::string sep(1, fs::path::preferred_separator);
+    const std::string notRegular = "it is a device or a pipe, not a regular file.";
+    const std::string namesFolder = "it names a folder, not a file.";
+    struct Case {
+        std::string name;
+        std::string sentence;
+    };
+    std::vector<Case> cases = {
+        {"folder.vktrack", "a folder has that name."},
+        {"folder.vktrack" + sep, namesFolder},
+        {"new-folder" + sep, namesFolder},
+    };
+#ifdef _WIN32
+    // Windows keeps these names for its devices in every folder.
+    for (const char* device : {"CON", "nul.vktrack", "COM1.vktrack", "lpt1", "Aux.txt", "conin$"}) {
+        cases.push_back({device, notRegular});
+    }
+#else
+    ASSERT_EQ(::mkfifo(Path("pipe.vktrack").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", Path("null.vktrack"));
+    fs::create_symlink("pipe.vktrack", Path("to-pipe.vktrack"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("socket.vktrack");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* special : {"pipe.vktrack", "null.vktrack", "to-pipe.vktrack", "socket.vktrack"}) {
+        cases.push_back({special, notRegular});
+    }
+#endif
+    const std::vector<std::string> before = Files();
+    for (const Case& c : cases) {
+        const std::string name = Path(c.name);
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = SaveTrackFile(doc, name);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(SaveFailureLines(SavedTrackFileName(name), result).at(0),
+                  "Cannot save " + SavedTrackFileName(name) + ": " + c.sentence)
+            << c.name;
+        EXPECT_EQ(Files(), before) << c.name << ": nothing is written";
+        EXPECT_TRUE(fs::is_empty(Path("folder.vktrack"))) << c.name;
+    }
+#ifndef _WIN32
+    ::close(sock);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(Path("null.vktrack")));
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.vktrack")));
+#endif
+}
+
 // Records the flushes of the folder, and fails them when asked to.
 class FolderFlushes : public ForwardingFileOps {
 public:
@@ -469,6 +530,61 @@ TEST_F(TrackFileTest, AnInterruptedSaveRemovesItsTemporaryFileAndEndsAsTheSignal
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(Read(target), old) << signal;
         EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << signal;
+    }
+}
+
+// Raises `signal` while the new file replaces the target: in the flush of the
+// folder, after the rename, or in a rename that then fails.
+class InterruptedReplace : public ForwardingFileOps {
+public:
+    InterruptedReplace(int signal, bool inRename)
+        : ForwardingFileOps(SystemFileOps()), signal_(signal), inRename_(inRename) {}
+    FileFailure rename(const std::string& from, const std::string& to) override {
+        if (!inRename_) return ForwardingFileOps::rename(from, to);
+        ::raise(signal_);
+        return PlatformErrorFromCode(test::kCodes.accessDenied);
+    }
+    FileFailure flushFolder(const std::string& file) override {
+        if (!inRename_) ::raise(signal_);
+        return ForwardingFileOps::flushFolder(file);
+    }
+
+private:
+    int signal_;
+    bool inRename_;
+};
+
+// Once the new file is in place the save is done: an interruption in the
+// folder's flush is dropped and the save reports success. One in a rename
+// that fails ends the process as the signal would, without a temporary file.
+TEST_F(TrackFileTest, AnInterruptionOnceTheFileIsInPlaceLetsTheSaveSucceed) {
+    const std::string target = Path("coaster.vktrack");
+    const Image old{'o', 'l', 'd'};
+    const Image image = test::SavedImage(test::MakeRichDocument());
+    for (const bool inRename : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(signal) + (inRename ? " in the rename" : " in the folder's flush"));
+            Write(target, old);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                InterruptedReplace ops(signal, inRename);
+                const TrackResult result = WriteFileAtomically(target, image, ops);
+                ::_exit(result && result.warnings.empty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (inRename) {
+                ASSERT_TRUE(WIFSIGNALED(status));
+                EXPECT_EQ(WTERMSIG(status), signal);
+                EXPECT_EQ(Read(target), old);
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+                EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports success";
+                EXPECT_EQ(Read(target), image);
+            }
+            EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"});
+        }
     }
 }
 #endif
