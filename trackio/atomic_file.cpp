@@ -147,8 +147,10 @@ std::optional<std::string> AtomicFileWrite::abandon() {
     fd_ = -1;
     const FileFailure removed = ops_.remove(temporary_);
     std::optional<std::string> left;
-    // Here the temporary file matters: the user may want to delete it.
-    if (removed) {
+    // Here the temporary file matters: the user may want to delete it. One
+    // that is already gone (removed by someone else, or by an interruption
+    // meanwhile) is not left behind.
+    if (removed && removed->kind != FileErrorKind::NotFound) {
         left = "a temporary file could not be removed: " + PrintableName(temporary_);
         if (!removed->text.empty()) *left += " (" + removed->text + ")";
     }

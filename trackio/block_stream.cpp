@@ -92,6 +92,10 @@ bool BlockStream::fill(std::size_t i) {
     readSoFar_ += slot.filled;
     // A file that shrank while it was read ends early.
     inputEnded_ = slot.readError || slot.filled < want || readSoFar_ == size_;
+    if (inputEnded_ && !slot.readError) {
+        slot.readError = input_.confirmUnchanged();
+        if (slot.readError) slot.filled = 0;
+    }
     return !inputEnded_;
 }
 

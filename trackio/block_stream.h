@@ -28,6 +28,10 @@ public:
     // Reads at most n bytes into `to` and gives their count in `got`, 0 at
     // the end; or fails with the platform's error.
     virtual FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) = 0;
+    // Asked once the last bytes are in: fails (with the kind Changed) when
+    // the input is no longer what it was when the reading began, so that a
+    // load never takes a mix of old and new bytes for a track.
+    virtual FileFailure confirmUnchanged() { return {}; }
 };
 
 // Reads until n bytes are in or the input ends, and gives their count in

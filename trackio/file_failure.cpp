@@ -96,7 +96,12 @@ Words DescribeStep(FileStep step, FileErrorKind kind, const std::string& path) {
                 case FileErrorKind::NotAFile: return {"it is a device or a pipe, not a file", ""};
                 default: return {"it could not be opened", ""};
             }
-        case FileStep::Read: return {"it could not be read", ""};
+        case FileStep::Read:
+            if (kind == FileErrorKind::Changed) {
+                return {"the file changed while it was read",
+                        "Load it again once the program that writes it has finished."};
+            }
+            return {"it could not be read", ""};
         case FileStep::FollowLink: return {"the link could not be followed to the file it leads to", ""};
         case FileStep::CheckTarget:
             switch (kind) {

@@ -31,11 +31,31 @@ public:
     // The file's size when it was opened.
     [[nodiscard]] std::uint64_t size() const { return size_; }
     FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) override;
+    // Compares the file's size and times of change with those at the open.
+    // On POSIX systems anyone may write a file in place while it is read; on
+    // Windows it is opened without write sharing, so no one can meanwhile.
+    FileFailure confirmUnchanged() override {
+        Stamp now;
+        if (FileFailure failed = takeStamp(now)) return failed;
+        if (now != opened_) return PlatformError{0, "", FileErrorKind::Changed};
+        return {};
+    }
     void close();
 
 private:
+    // What tells that the file has been written to: its size and its times
+    // of last change, as the system keeps them.
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;  // nanoseconds, or the system's own ticks
+        std::int64_t changed = 0;   // POSIX: the inode's change time; 0 elsewhere
+        bool operator==(const Stamp&) const = default;
+    };
+    FileFailure takeStamp(Stamp& stamp) const;
+
     std::intptr_t handle_ = -1;  // the system's descriptor or handle; -1 when closed
     std::uint64_t size_ = 0;
+    Stamp opened_;
 };
 
 // The file operations of an atomic replace. Each gives nothing when it

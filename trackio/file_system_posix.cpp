@@ -264,6 +264,14 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
+namespace {
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+}  // namespace
+
 FileFailure InputFile::open(const std::string& path) {
     close();
     // A FIFO, a device or a socket could block the open or the read for
@@ -285,6 +293,16 @@ FileFailure InputFile::open(const std::string& path) {
         return PlatformError{0, "", FileErrorKind::NotAFile};
     }
     size_ = static_cast<std::uint64_t>(info.st_size);
+    opened_ = {size_, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+    return {};
+}
+
+// The change time moves with every write, even one that sets the
+// modification time back afterwards.
+FileFailure InputFile::takeStamp(Stamp& stamp) const {
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle_), &info) != 0) return Failed();
+    stamp = {static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
     return {};
 }
 

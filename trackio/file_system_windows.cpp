@@ -310,22 +310,35 @@ FileFailure InputFile::open(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return PlatformError{0, "", FileErrorKind::IsFolder};
     }
-    const HANDLE file =
-        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Without write sharing: no program can write the file while it is
+    // read, and one that holds it open for writing makes the open fail as
+    // in use. Deleting or renaming it over stays allowed, as that leaves
+    // these bytes as they are.
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed();
     handle_ = reinterpret_cast<std::intptr_t>(file);
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         close();
         return PlatformError{0, "", FileErrorKind::NotAFile};
     }
-    LARGE_INTEGER fileSize{};
-    if (!::GetFileSizeEx(file, &fileSize)) {
-        FileFailure failed = Failed();
+    if (FileFailure failed = takeStamp(opened_)) {
         close();
         return failed;
     }
-    size_ = static_cast<std::uint64_t>(fileSize.QuadPart);
+    size_ = opened_.size;
+    return {};
+}
+
+// Asks only for what the handle knows of the file; the position that the
+// reads go on from is left where it is.
+FileFailure InputFile::takeStamp(Stamp& stamp) const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &info)) return Failed();
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                               info.ftLastWriteTime.dwLowDateTime);
+    stamp.changed = 0;
     return {};
 }
 

@@ -23,6 +23,7 @@ enum class FileErrorKind {
     NameTooLong,    // the name or the whole path is too long
     IsFolder,       // a folder stands where a file was expected
     NotAFile,       // a device, a pipe or the like stands where a file was expected
+    Changed,        // the file was written to while it was being read
     Other,
 };
 

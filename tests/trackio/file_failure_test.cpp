@@ -203,6 +203,13 @@ TEST_F(FileFailureTest, ATemporaryFileLeftBehindIsNamed) {
         EXPECT_EQ(TargetBytes(), "old");
         fs::remove(ops.created);
     }
+    // One already gone when its removal is tried is not left behind.
+    RefusingOps ops({{Op::Write, kCodes.diskFull}, {Op::Remove, kCodes.fileNotFound}});
+    TrackDocument doc = test::MakeRichDocument();
+    const TrackResult result = SaveTrackFile(doc, target_, ops);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(FailureText(FileTask::Save, target_, result).find("temporary"), std::string::npos);
+    fs::remove(ops.created);
 }
 
 TEST(FileFailure, TheStepsOfALoadAreToldAsALoads) {

@@ -246,6 +246,33 @@ TEST(StreamedLoad, AReadThatFailsMidwayFailsTheLoadWithTheSystemsReason) {
     }
 }
 
+// Its bytes are whole, but by the time the last of them are in, the file has
+// been written to.
+class ChangedInput final : public ByteInput {
+public:
+    explicit ChangedInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    FileFailure read(std::uint8_t* to, std::size_t n, std::size_t& got) override { return bytes_.read(to, n, got); }
+    FileFailure confirmUnchanged() override { return PlatformError{0, "", FileErrorKind::Changed}; }
+
+private:
+    MemoryInput bytes_;
+};
+
+TEST(StreamedLoad, AFileWrittenToWhileItWasReadFailsTheLoad) {
+    const Image image = test::SavedImage(test::MakeRichDocument({.tubes = 300}));
+    for (const StreamSettings& settings : {StreamSettings{256, false}, StreamSettings{256, true}, StreamSettings{}}) {
+        ChangedInput input(std::span<const std::uint8_t>(image).subspan(4));
+        BlockStream stream(input, image.size(), std::span<const std::uint8_t>(image).first(4), settings);
+        TrackDocument doc = test::MakeRichDocument();
+        const TrackResult result = LoadTrackStream(doc, stream);
+        ASSERT_FALSE(result) << Describe(settings);
+        EXPECT_EQ(result.error->code, TrackErrorCode::CannotRead);
+        EXPECT_EQ(result.error->message(), "the file changed while it was read");
+        EXPECT_EQ(result.error->advice, "Load it again once the program that writes it has finished.");
+        EXPECT_EQ(test::SavedImage(doc), test::SavedImage(TrackDocument{})) << "left cleared";
+    }
+}
+
 TEST(StreamedLoad, AFileThatShrankWhileItWasReadEndsWhereItsBytesEnd) {
     const Image whole = test::FixtureFile().bytes;
     for (const StreamSettings& settings : {StreamSettings{7, false}, StreamSettings{64, true}}) {

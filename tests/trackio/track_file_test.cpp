@@ -27,6 +27,7 @@
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/atomic_file.h"
+#include "trackio/file_system.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -631,6 +632,51 @@ TEST_F(TrackFileTest, AFileLoadsAsItsImageDoesWhateverItsBlocks) {
             EXPECT_EQ(walk.size(), expectedWalk.size()) << what;
             EXPECT_EQ(test::SavedImage(doc), whole) << what;
         }
+    }
+}
+
+// A load compares the file with what it was at the open once its last bytes
+// are in. POSIX systems let anyone write a file in place while it is read,
+// so the check must see every such write, even one that keeps the size and
+// sets the modification time back; Windows lets no one write it meanwhile.
+TEST_F(TrackFileTest, AFileWrittenToWhileItIsReadIsNoticed) {
+    const Image image = test::FixtureFile().bytes;
+    struct Case {
+        const char* what;
+        bool write;
+        bool keepSize;
+        bool setTimeBack;
+    };
+    for (const Case& c :
+         {Case{"untouched", false, false, false}, Case{"overwritten in place", true, true, false},
+          Case{"overwritten, its time set back", true, true, true}, Case{"grown", true, false, false}}) {
+        const std::string name = Path("written.vktrack");
+        Write(name, image);
+        const fs::file_time_type before = fs::last_write_time(name);
+        InputFile file;
+        ASSERT_FALSE(file.open(name)) << c.what;
+        Image read(image.size());
+        std::size_t got = 0;
+        ASSERT_FALSE(ReadUpTo(file, read.data(), read.size(), got)) << c.what;
+        if (c.write) {
+            std::fstream writer(name, std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
+#ifdef _WIN32
+            EXPECT_FALSE(writer.is_open()) << c.what << ": a writer got in while the file was open";
+            continue;
+#endif
+            ASSERT_TRUE(writer.is_open()) << c.what;
+            if (c.keepSize) writer.seekp(100);
+            writer.write("ZZZZ", 4);
+            writer.close();
+            if (c.setTimeBack) fs::last_write_time(name, before);
+        }
+        const FileFailure unchanged = file.confirmUnchanged();
+        if (!c.write) {
+            EXPECT_FALSE(unchanged) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(unchanged) << c.what;
+        EXPECT_EQ(unchanged->kind, FileErrorKind::Changed) << c.what;
     }
 }
 
