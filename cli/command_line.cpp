@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "cli/render_command.h"
 #include "cli/resave_command.h"
 #include "cli/thousands_separator.h"
+#include "render/projection.h"
 
 namespace vk {
 
@@ -39,6 +41,27 @@ constexpr const char* kExitCodes =
 
 // An empty output name would silently write a hidden file named ".vktrack".
 std::string NonEmptyName(const std::string& name) { return name.empty() ? "the file name is empty" : ""; }
+
+const std::map<std::string, View> kViews{
+    {"iso", View::Iso}, {"top", View::Top}, {"front", View::Front}, {"side", View::Side}};
+
+constexpr const char* kHugePictureHelp =
+    "Huge tracks: every tube is drawn. To keep the file light for browsers, each\n"
+    "class of line is one path and coordinates are rounded to a tenth of a pixel\n"
+    "of the picture's own size (the drawing is at most 1200 x 900). The file grows\n"
+    "by about 40 bytes per tube: a 20,000-column track (196,155 tubes) gives a\n"
+    "7.4 MB picture in about a second. On dense tracks lines and marks are drawn\n"
+    "thinner, down to a fifth, so that the structure still shows; zoom in to see\n"
+    "single tubes.";
+
+CLI::Option* AddViewOption(CLI::App& command, View& view) {
+    return command
+        .add_option("--view", view,
+                    "iso (the default: shows height), top (x right, z down), front (x right, "
+                    "y up) or side (z right, y up)")
+        ->transform(CLI::CheckedTransformer(kViews))
+        ->option_text("iso|top|front|side");
+}
 
 bool IsUnsignedDecimal(const std::string& text) {
     std::uint64_t value = 0;
@@ -80,7 +103,12 @@ Command AddOptimize(CLI::App& app) {
     command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
     command->add_flag("--until-stable", args->untilStable, "Repeat whole runs until one removes nothing");
     command->add_flag("--report", args->report, "List every merge");
-    AddPictureOptions(*command, args->picture, args->pictureView);
+    CLI::Option* picture = command
+                               ->add_option("--picture", args->picture,
+                                            "Also write an SVG picture of what changed: untouched tubes grey, "
+                                            "tubes that absorbed others highlighted, absorbed tubes dashed")
+                               ->check(NonEmptyName);
+    AddViewOption(*command, args->pictureView)->needs(picture);
     command->footer(
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
@@ -134,7 +162,20 @@ Command AddGenerate(CLI::App& app) {
 
 Command AddRender(CLI::App& app) {
     auto args = std::make_shared<RenderArgs>();
-    CLI::App* command = AddRenderCommand(app, *args);
+    CLI::App* command = app.add_subcommand("render", "Write an SVG picture of a track's support structure");
+    command->add_option("IN", args->input, kInputHelp)->required();
+    command->add_option("-o,--output", args->output, "SVG file to write, exactly as named")
+        ->required()
+        ->check(NonEmptyName);
+    AddViewOption(*command, args->view);
+    command->footer(
+        "Tubes are lines between their ends' nodes, coloured by tube type; foundations\n"
+        "are squares, free nodes dots. Tubes with an end that names no node, and nodes\n"
+        "whose position is not a finite number, are left out and counted in the\n"
+        "picture's notes, which are also printed.\n\n" +
+        std::string(kHugePictureHelp) +
+        "\n\nExit codes: 0 success, 1 the track could not be loaded or the picture not\n"
+        "written (the reason follows the message on stderr), 2 a usage error.");
     return {command, [args](std::ostream& out, std::ostream& err) { return RunRender(*args, out, err); }};
 }
 

@@ -8,10 +8,6 @@
 #include "render/projection.h"
 #include "render/support_picture.h"
 
-namespace CLI {
-class App;
-}
-
 namespace vk {
 
 struct RenderArgs {
@@ -19,15 +15,6 @@ struct RenderArgs {
     std::string output;
     View view = View::Iso;
 };
-
-// Adds the `render` command with its options and help to `app`.
-CLI::App* AddRenderCommand(CLI::App& app, RenderArgs& args);
-
-// Adds --picture FILE and --view to the optimize command.
-void AddPictureOptions(CLI::App& optimizeCommand, std::string& picture, View& view);
-
-// What the help says about huge tracks.
-extern const char* const kHugePictureHelp;
 
 // Exit 0 with "Wrote NAME (N bytes)" and any notes on `out`; 1 when the load
 // or the write failed (message on `err`).

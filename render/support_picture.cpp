@@ -152,13 +152,8 @@ std::string Title(const TrackDocument& doc, const PictureOptions& options, const
            count(doc.fren.freeNodes, "free node", "free nodes");
 }
 
-}  // namespace
-
-Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& options, const TubeChanges* changes) {
-    const ProjectedNodes nodes = ProjectNodes(doc, options.view);
-    TubeClasses tubeClasses(doc, changes);
-
-    // First pass: which tubes can be drawn, for the notes that size the header.
+// The first pass: which tubes cannot be drawn, for the notes that size the header.
+LeftOutTubes FindLeftOutTubes(const TrackDocument& doc, const ProjectedNodes& nodes, const TubeChanges* changes) {
     LeftOutTubes leftOut;
     PagePoint a;
     PagePoint b;
@@ -166,18 +161,37 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
     if (changes != nullptr) {
         for (const SupportTube& tube : changes->absorbed) TubeEnds(nodes, tube, a, b, leftOut);
     }
+    return leftOut;
+}
 
-    Picture picture;
-    picture.notes = Notes(doc, nodes, leftOut);
+struct PageLayout {
+    PageFrame frame;  // where the drawing goes
+    double width = 0;
+    double legendTop = 0;
+    double height = 0;
+};
 
-    const double headerHeight =
-        kMargin + kTitleHeight + kLineHeight * static_cast<double>(1 + picture.notes.size()) + 8;
-    PageFrame frame = FitExtent(nodes.extent, 0, headerHeight, kMaxDrawingWidth, kMaxDrawingHeight, kMinDrawingSide);
-    const double pageWidth = std::max(frame.width, kMinPageWidth) + 2 * kMargin;
-    frame.left = (pageWidth - frame.width) / 2;
+// The drawing sits under a header of the title, the caption and one line per
+// note, centred on a page no narrower than kMinPageWidth; the legend has one
+// row per class of line.
+PageLayout LayOutPage(const ProjectedNodes& nodes, std::size_t noteCount, std::size_t classCount) {
+    const double headerHeight = kMargin + kTitleHeight + kLineHeight * static_cast<double>(1 + noteCount) + 8;
+    PageLayout page;
+    page.frame = FitExtent(nodes.extent, 0, headerHeight, kMaxDrawingWidth, kMaxDrawingHeight, kMinDrawingSide);
+    page.width = std::max(page.frame.width, kMinPageWidth) + 2 * kMargin;
+    page.frame.left = (page.width - page.frame.width) / 2;
+    page.legendTop = page.frame.top + page.frame.height + 16;
+    page.height = page.legendTop + kLegendRow * static_cast<double>(classCount) + kMargin;
+    return page;
+}
 
-    // Second pass: the lines, each into its class's path.
+// The second pass: every drawable tube into its class's path, the absorbed
+// ones first so that the tubes that absorbed them are drawn over them.
+void DrawTubes(const TrackDocument& doc, const TubeChanges* changes, const ProjectedNodes& nodes,
+               const PageFrame& frame, TubeClasses& tubeClasses) {
     LeftOutTubes ignored;
+    PagePoint a;
+    PagePoint b;
     if (changes != nullptr) {
         for (const SupportTube& tube : changes->absorbed) {
             if (TubeEnds(nodes, tube, a, b, ignored)) AppendLine(tubeClasses.absorbed(), frame, a, b);
@@ -187,8 +201,9 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
         const SupportTube& tube = doc.tube.tubes[i];
         if (TubeEnds(nodes, tube, a, b, ignored)) AppendLine(tubeClasses.forTube(i, tube), frame, a, b);
     }
+}
 
-    const double scale = MarkScale(frame, doc, nodes, leftOut);
+LineClass DrawFoundations(const ProjectedNodes& nodes, const PageFrame& frame, double scale) {
     LineClass foundations = FoundationMarks();
     for (std::size_t i = 0; i < nodes.foundations.size(); ++i) {
         if (nodes.foundationDrawn[i] == 0) continue;
@@ -196,7 +211,11 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
                      foundations.width * scale);
         ++foundations.count;
     }
-    // A zero-length line with round caps is a dot: one path holds them all.
+    return foundations;
+}
+
+// A zero-length line with round caps is a dot: one path holds them all.
+LineClass DrawFreeNodes(const ProjectedNodes& nodes, const PageFrame& frame) {
     LineClass freeNodes = FreeNodeMarks();
     for (std::size_t i = 0; i < nodes.freeNodes.size(); ++i) {
         if (nodes.freeNodeDrawn[i] == 0) continue;
@@ -205,51 +224,49 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
         freeNodes.data += "h0";
         ++freeNodes.count;
     }
+    return freeNodes;
+}
 
-    std::vector<LineClass>& classes = tubeClasses.all();
-    classes.push_back(std::move(foundations));
-    classes.push_back(std::move(freeNodes));
-
-    const double legendTop = frame.top + frame.height + 16;
-    const double pageHeight = legendTop + kLegendRow * static_cast<double>(classes.size()) + kMargin;
-
-    std::string& svg = picture.svg;
-    std::size_t dataSize = 0;
-    for (const LineClass& lines : classes) dataSize += lines.data.size();
-    svg.reserve(dataSize + 8192);
-
+// The document's opening tag, its title and white background, then the
+// title, the view's caption and the notes written on the page.
+void AppendHeader(std::string& svg, const PageLayout& page, const std::string& title, View view,
+                  const std::vector<std::string>& notes) {
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    AppendCoordinate(svg, pageWidth);
+    AppendCoordinate(svg, page.width);
     svg += "\" height=\"";
-    AppendCoordinate(svg, pageHeight);
+    AppendCoordinate(svg, page.height);
     svg += "\" viewBox=\"0 0 ";
-    AppendCoordinate(svg, pageWidth);
+    AppendCoordinate(svg, page.width);
     svg += ' ';
-    AppendCoordinate(svg, pageHeight);
+    AppendCoordinate(svg, page.height);
     svg += "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" fill=\"#1A1A1A\">\n";
-    const std::string title = Title(doc, options, changes);
     svg += "<title>" + XmlText(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
 
     double y = kMargin + 18;
     AppendText(svg, kMargin, y, "class=\"title\" font-size=\"18\" font-weight=\"bold\"", title);
     y += kTitleHeight;
-    AppendText(svg, kMargin, y, "class=\"caption\" font-size=\"13\"", ViewCaption(options.view));
-    for (const std::string& note : picture.notes) {
+    AppendText(svg, kMargin, y, "class=\"caption\" font-size=\"13\"", ViewCaption(view));
+    for (const std::string& note : notes) {
         y += kLineHeight;
         AppendText(svg, kMargin, y, "class=\"note\" font-size=\"13\" fill=\"#A33500\"", note);
     }
+}
 
+void AppendLineClasses(std::string& svg, const std::vector<LineClass>& classes, double scale) {
     for (const LineClass& lines : classes) {
         if (lines.data.empty()) continue;
         svg += "<path class=\"" + lines.cssClass + "\" " + Attributes(lines, scale) + " d=\"";
         svg += lines.data;
         svg += "\"/>\n";
     }
+}
 
+// One row per class, empty ones too: a sample, its label and its count.
+void AppendLegend(std::string& svg, const std::vector<LineClass>& classes, double top) {
     svg += "<g class=\"legend\">\n";
-    double row = legendTop + 10;
+    double row = top + 10;
     for (const LineClass& lines : classes) {
         AppendLegendSample(svg, lines, kMargin, row);
         AppendText(svg, kMargin + 36, row + 4.5, "font-size=\"13\"",
@@ -257,7 +274,33 @@ Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& opt
         row += kLegendRow;
     }
     svg += "</g>\n";
-    AppendScaleBar(svg, frame, pageWidth - kMargin, legendTop);
+}
+
+}  // namespace
+
+Picture RenderSupportPicture(const TrackDocument& doc, const PictureOptions& options, const TubeChanges* changes) {
+    const ProjectedNodes nodes = ProjectNodes(doc, options.view);
+    const LeftOutTubes leftOut = FindLeftOutTubes(doc, nodes, changes);
+    Picture picture;
+    picture.notes = Notes(doc, nodes, leftOut);
+
+    TubeClasses tubeClasses(doc, changes);
+    std::vector<LineClass>& classes = tubeClasses.all();
+    // The two classes of marks follow the classes of tubes.
+    const PageLayout page = LayOutPage(nodes, picture.notes.size(), classes.size() + 2);
+    DrawTubes(doc, changes, nodes, page.frame, tubeClasses);
+    const double scale = MarkScale(page.frame, doc, nodes, leftOut);
+    classes.push_back(DrawFoundations(nodes, page.frame, scale));
+    classes.push_back(DrawFreeNodes(nodes, page.frame));
+
+    std::string& svg = picture.svg;
+    std::size_t dataSize = 0;
+    for (const LineClass& lines : classes) dataSize += lines.data.size();
+    svg.reserve(dataSize + 8192);
+    AppendHeader(svg, page, Title(doc, options, changes), options.view, picture.notes);
+    AppendLineClasses(svg, classes, scale);
+    AppendLegend(svg, classes, page.legendTop);
+    AppendScaleBar(svg, page.frame, page.width - kMargin, page.legendTop);
     svg += "</svg>\n";
     return picture;
 }
