@@ -1,6 +1,6 @@
-// The real window, driven with mouse clicks, keys, drops and its menu on Qt's
-// offscreen platform. The dialogs are answered by a scripted service and
-// message boxes are read and closed by a runner instead of a user.
+// What the Qt window adds to its logic: layout, clicks, keys, drops, menu,
+// locale, painting and boxes, on Qt's offscreen platform. A scripted service
+// answers the dialogs; a runner reads and closes the message boxes.
 #include "app/frm_main.h"
 
 #include <QAction>
@@ -23,9 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,10 +31,7 @@
 #include "app/form_design.h"
 #include "dialogs/qt_window_handles.h"
 #include "tests/app/test_tracks.h"
-#include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -142,53 +136,33 @@ TEST_F(WindowTest, StartsWithTheFormDesign) {
     EXPECT_EQ(Button("btnSave")->nextInFocusChain(), Text1());
 }
 
-// ---- The state table, from every state --------------------------------------
+// ---- The buttons run the logic --------------------------------------------
 
-using test::Action;
-using test::Transition;
+// Each button runs its handler of the logic, the buttons follow the state that
+// it enters, and the dialogs are owned by the window.
+TEST_F(WindowTest, ClicksRunTheLogicAndTheButtonsFollowItsState) {
+    Load(Path("big.vktrack"));
+    ASSERT_TRUE(dialogs_.lastOpen);
+    EXPECT_EQ(WindowOfHandle(dialogs_.lastOpen->hwndOwner), window_.get());
+    EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
+    ExpectButtons(true, false);
 
-class StateTable : public WindowTest, public testing::WithParamInterface<Transition> {
-protected:
-    void Reach(WindowState state) {
-        switch (state) {
-            case WindowState::Start: break;
-            case WindowState::Loaded: Load(Path("small.vktrack")); break;
-            case WindowState::Optimized:
-                Load(Path("small.vktrack"));
-                Click("btnMod");
-                break;
-            case WindowState::Failed: Load(Path("missing.vktrack")); break;
-        }
-        ASSERT_EQ(window_->Logic().State(), state);
-    }
+    Click("btnMod");
+    EXPECT_EQ(window_->Logic().State(), WindowState::Optimized);
+    ExpectButtons(true, true);
 
-    void Do(Action action) {
-        switch (action) {
-            case Action::GoodLoad: return Load(Path("small.vktrack"));
-            case Action::BadLoad: return Load(Path("missing.vktrack"));
-            case Action::CancelLoad: return CancelLoad();
-            case Action::Optimize: return Click("btnMod");
-            case Action::Save: return Save(Path("saved.vktrack"));
-            case Action::CancelSave: dialogs_.answer = ScriptedDialogs::Cancel(); return Click("btnSave");
-        }
-    }
-};
+    Save(Path("out.vktrack"));
+    ASSERT_TRUE(dialogs_.lastSave);
+    EXPECT_EQ(WindowOfHandle(dialogs_.lastSave->hwndOwner), window_.get());
+    TrackDocument saved;
+    ASSERT_TRUE(LoadTrackFile(saved, Path("out.vktrack")));
+    EXPECT_EQ(saved.tube.tubes.size(), 987u);
 
-TEST_P(StateTable, ClickLeadsToState) {
-    const Transition& t = GetParam();
-    Reach(t.from);
-    boxes_.clear();
-    Do(t.action);
-
-    EXPECT_EQ(window_->Logic().State(), t.to);
-    ExpectButtons(t.to == WindowState::Loaded || t.to == WindowState::Optimized, t.to == WindowState::Optimized);
-    EXPECT_EQ(boxes_.size(), t.action == Action::BadLoad ? 1u : 0u);
-    if (t.action == Action::CancelLoad || t.action == Action::CancelSave) {
-        EXPECT_EQ(window_->Logic().TrackFileName(), "");
-    }
+    Load(Path("missing.vktrack"));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(window_->Logic().State(), WindowState::Failed);
+    ExpectButtons(false, false);
 }
-
-INSTANTIATE_TEST_SUITE_P(Window, StateTable, testing::ValuesIn(test::kWindowTransitions), test::TransitionName);
 
 // ---- The status lines ---------------------------------------------------------
 
@@ -243,68 +217,20 @@ INSTANTIATE_TEST_SUITE_P(Window, CountLines,
                                                     QStringLiteral("Original Track had 1.234 Supports")}),
                          [](const testing::TestParamInfo<LocaleCase>& row) { return row.param.name; });
 
-TEST_F(WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
-    const struct {
-        int pairs;
-        int lone;
-        QString typed;  // empty: the banner stays
-        const char* count;
-    } cases[] = {{0, 0, {}, "0"}, {0, 1, QStringLiteral("my notes"), "1"}, {1, 0, {}, "2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.count);
-        test::WriteTrack(test::TrackWithTubes(c.pairs, c.lone), Path("few.vktrack"));
-        Load(Path("few.vktrack"));
-        Text1()->setPlainText(kBanner);
-        if (!c.typed.isEmpty()) {
-            Text1()->clear();
-            QTest::keyClicks(Text1(), c.typed);
-        }
-
-        Click("btnMod");
-        EXPECT_EQ(Text(), (c.typed.isEmpty() ? kBanner : c.typed) +
-                              QStringLiteral("\nOptimized Track has %1 Supports").arg(QString::fromUtf8(c.count)));
-        EXPECT_EQ(doc_.tube.tubes.size(), std::stoul(c.count));  // nothing merged away
-        ExpectButtons(true, true);
-    }
-}
-
-TEST_F(WindowTest, SecondRunStartsFromTheFirstRunsCount) {
-    window_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Load(Path("big.vktrack"));
-    Click("btnMod");
-    Click("btnMod");
-    EXPECT_EQ(Text(), QStringLiteral("Original Track had 987 Supports\nOptimized Track has 987 Supports"));
-}
-
-// ---- Dialogs and TrackFileName ------------------------------------------------
-
-TEST_F(WindowTest, DialogsStartFromAndReplaceTrackFileName) {
-    Load(Path("big.vktrack"));
-    ASSERT_TRUE(dialogs_.lastOpen);
-    EXPECT_EQ(dialogs_.lastOpen->Flags, 0x1004);
-    EXPECT_EQ(dialogs_.lastOpen->lpstrTitle, "Load Track...");
-    EXPECT_EQ(WindowOfHandle(dialogs_.lastOpen->hwndOwner), window_.get());
-    EXPECT_EQ(BufferText(dialogs_.lastOpen->lpstrFile), "");
-    EXPECT_EQ(window_->Logic().TrackFileName(), Path("big.vktrack"));
+// The after line follows what the user typed into the text box.
+TEST_F(WindowTest, TheAfterCountFollowsTypedText) {
+    test::WriteTrack(test::TrackWithTubes(0, 1), Path("few.vktrack"));
+    Load(Path("few.vktrack"));
+    Text1()->clear();
+    QTest::keyClicks(Text1(), QStringLiteral("my notes"));
 
     Click("btnMod");
-    dialogs_.answer = ScriptedDialogs::Cancel();
-    Click("btnSave");
-    ASSERT_TRUE(dialogs_.lastSave);
-    EXPECT_EQ(dialogs_.lastSave->Flags, 0x0006);
-    EXPECT_EQ(dialogs_.lastSave->lpstrTitle, "Save Track As...");
-    EXPECT_EQ(BufferText(dialogs_.lastSave->lpstrFile), Path("big.vktrack"));
-    EXPECT_EQ(window_->Logic().TrackFileName(), "");
-
-    Load(Path("big.vktrack"));
-    CancelLoad();
-    EXPECT_EQ(BufferText(dialogs_.lastOpen->lpstrFile), Path("big.vktrack"));
-    EXPECT_EQ(window_->Logic().TrackFileName(), "");
-    ExpectButtons(true, false);
+    EXPECT_EQ(Text(), QStringLiteral("my notes\nOptimized Track has 1 Supports"));
 }
 
 // ---- Message boxes ------------------------------------------------------------
 
+// A warning of the logic is a warning box with its texts in their places.
 TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
     QFile bad(QString::fromStdString(Path("bad.vktrack")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -323,107 +249,6 @@ TEST_F(WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadError) {
         boxes_[0].informativeText.toStdString(),
         "Cannot load " + Path("bad.vktrack") + ": it is not a track file (it starts with \"KSRV\", not \"VRKS\").");
     ExpectButtons(false, false);
-}
-
-// The first line says how much a save would lose, plainly so when it is most
-// of the track; each line below says what and how much.
-TEST_F(WindowTest, ALoadThatSkippedPartsWarnsHowMuchAndStillLoads) {
-    QFile file(QString::fromStdString(Path("big.vktrack")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray original = file.readAll();
-    file.close();
-    TrackDocument plain;
-    ASSERT_TRUE(LoadTrackFile(plain, Path("big.vktrack")));
-    const std::int64_t trackTree = std::int64_t{plain.trck.frame.ChunkSize} + 8;
-    const auto size = static_cast<std::int64_t>(original.size()) + 10;
-    ASSERT_GT(2 * trackTree, size) << "the track tree holds the tubes: most of the file";
-
-    const struct {
-        const char* name;
-        bool damageTrackTree;
-        std::string first;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"lost.vktrack",
-         true,
-         "Most of this track (" + ShareOfFile(trackTree + 10, size) +
-             ") will be lost if you save it: these parts of the file cannot be saved:",
-         {"chunk \"URCK\" at offset 32 (" + GroupThousands(trackTree) + " bytes, " + ShareOfFile(trackTree, size) +
-              " of the file) is of an unknown kind and is not saved",
-          "10 bytes after the last chunk (less than 1 % of the file) are not saved"}},
-        {"tail.vktrack",
-         false,
-         "The track was loaded, but these parts of the file will not be saved (10 bytes, less than 1 % of the file):",
-         {"10 bytes after the last chunk (less than 1 % of the file) are not saved"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray bytes = original;
-        if (c.damageTrackTree) bytes[32] = 'U';  // "TRCK" -> "URCK"
-        bytes.append(10, '\0');
-        QFile damaged(QString::fromStdString(Path(c.name)));
-        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-        damaged.write(bytes);
-        damaged.close();
-        boxes_.clear();
-
-        Load(Path(c.name));
-
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].caption, QStringLiteral("Load Warning"));
-        EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-        EXPECT_EQ(boxes_[0].text.toStdString(), c.first);
-        std::vector<std::string> lines;
-        for (const QString& line : boxes_[0].informativeText.split(QLatin1Char('\n')))
-            lines.push_back(line.toStdString());
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(window_->Logic().State(), WindowState::Loaded);
-        ExpectButtons(true, false);
-    }
-}
-
-TEST_F(WindowTest, SavedTrackHoldsTheOptimizedTubes) {
-    Load(Path("big.vktrack"));
-    Click("btnMod");
-    Save(Path("out"));  // the save adds the extension
-
-    EXPECT_TRUE(boxes_.empty());
-    TrackDocument saved;
-    ASSERT_TRUE(LoadTrackFile(saved, Path("out.vktrack")));
-    EXPECT_EQ(saved.tube.tubes.size(), 987u);
-}
-
-// The box names the file, says what happened in the user's terms, then in
-// the system's, then what to do.
-TEST_F(WindowTest, FailedSaveShowsTheSaveErrorAndKeepsTheButtons) {
-    test::WriteTrack(test::TrackWithTubes(1, 0), Path("read-only.vktrack"));
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("read-only.vktrack")), QFile::ReadOwner));
-    const struct {
-        std::string target;
-        std::string text;
-    } cases[] = {
-        {Path("no-such-folder/out.vktrack"), "Cannot save " + Path("no-such-folder/out.vktrack") + ": the folder " +
-                                                 Path("no-such-folder") + " does not exist.\n" + std::strerror(ENOENT) +
-                                                 "\nChoose a folder that exists, or create this one first."},
-        {Path("read-only.vktrack"),
-         "Cannot save " + Path("read-only.vktrack") + ": the file is read-only.\n" + std::strerror(EACCES) +
-             "\nSave it under another name, or give yourself permission to write it and save again."},
-    };
-    Load(Path("big.vktrack"));
-    Click("btnMod");
-    for (const auto& c : cases) {
-        boxes_.clear();
-        Save(c.target);
-
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].text, QStringLiteral("Error Saving Track File!"));
-        EXPECT_EQ(boxes_[0].caption, QStringLiteral("Save Error"));
-        EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(boxes_[0].buttons, QMessageBox::Ok);
-        EXPECT_EQ(boxes_[0].informativeText.toStdString(), c.text);
-        ExpectButtons(true, true);
-    }
 }
 
 // ---- Files dropped or named on the command line ------------------------------

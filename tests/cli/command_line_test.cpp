@@ -68,7 +68,7 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithTheMessageOnStderr) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err, "");
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "a usage error must not write anything";
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.path())) << "a usage error must not write anything";
 }
 
 // A word that is not a command, or no command at all, is named as such, with

@@ -110,7 +110,7 @@ TEST_F(ResaveTest, FailedSaveExitsOneAndLeavesTheTargetAsItWas) {
               std::string::npos)
         << occupied.err;
     EXPECT_EQ(ReadFileBytes(Path("occupied.vktrack/inside")), "still here");
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
         const std::string name = entry.path().filename().string();
         // The harness's own output files may linger a moment under wine.
         if (name.rfind("process-", 0) == 0) continue;
@@ -237,7 +237,8 @@ TEST_F(ResaveTest, ASaveLargerThanTheFileSizeLimitFailsAndCleansUp) {
                        ": the file would be larger than this system allows.\n" + std::strerror(EFBIG) +
                        "\nSave it on another disk, or have the limit on the size of files raised.\n");
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"in.vktrack", "stderr.txt"}));
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/byte_builder.h"
+#include "tests/support/scratch_folder.h"
 #include "trackio/track_file.h"
 
 namespace {
@@ -288,13 +289,8 @@ std::string ReadText(const fs::path& path) {
 
 class LargeHostileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("vk-memory-bound-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    vk::test::ScratchFolder scratch_;
+    fs::path folder_ = scratch_.path();
 };
 
 TEST_F(LargeHostileFileTest, LoadReportAndSaveStayWithinTwiceTheFileAndNotesWithin64KB) {

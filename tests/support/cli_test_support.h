@@ -16,7 +16,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/child_process.h"
-#include "tests/support/remove_tree.h"
+#include "tests/support/scratch_folder.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {
@@ -59,16 +59,7 @@ inline bool LocaleInstalled(const char* name) {
 // A fresh folder for one test, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() / ("strutwise-cli-" + std::to_string(CurrentProcessId()) +
-                                                            "-" + info->test_suite_name() + "-" + info->name());
-        RemoveTree(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { RemoveTree(folder_); }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
 
     // Runs the binary with `args`; `environment` is one NAME=value assignment
     // or empty (e.g. "LC_ALL=C"). LANG and LC_* are cleared first so that the
@@ -78,7 +69,7 @@ protected:
         if (const auto equals = environment.find('='); equals != std::string::npos) {
             env.set.emplace_back(environment.substr(0, equals), environment.substr(equals + 1));
         }
-        const ProcessResult run = RunProcess(STRUTWISE_BINARY, args, env, folder_);
+        const ProcessResult run = RunProcess(STRUTWISE_BINARY, args, env, folder_.path());
         return {run.exitCode, run.out, WithoutSlowStepNotes(run.err)};
     }
 
@@ -96,7 +87,7 @@ protected:
         return doc;
     }
 
-    std::filesystem::path folder_;
+    ScratchFolder folder_;
 };
 
 }  // namespace vk::test

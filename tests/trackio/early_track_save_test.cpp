@@ -4,8 +4,6 @@
 // target as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/early_track_save.h"
 #include "trackio/utf8_path.h"
@@ -30,14 +29,9 @@ using Image = std::vector<std::uint8_t>;
 class EarlyTrackSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("early-save-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         target_ = Utf8FromPath(dir_ / "coaster.vktrack");
         std::ofstream(dir_ / "coaster.vktrack", std::ios::binary) << "old";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     [[nodiscard]] Image Target() const {
         std::ifstream in(dir_ / "coaster.vktrack", std::ios::binary);
@@ -48,7 +42,8 @@ protected:
     }
     [[nodiscard]] bool TargetUntouched() const { return Target() == Image{'o', 'l', 'd'} && FileCount() == 1; }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_;
+    fs::path dir_ = scratch_.path();
     std::string target_;
 };
 

@@ -8,7 +8,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/sample_document.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/file_failure.h"
 #include "trackio/track_file.h"
@@ -99,14 +99,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class FileFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("file-failure-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         target_ = (dir_ / "coaster.vktrack").string();
         std::ofstream(target_, std::ios::binary) << "old";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     [[nodiscard]] std::string TargetBytes() const {
         std::ifstream in(target_, std::ios::binary);
@@ -116,7 +111,8 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_;
+    fs::path dir_ = scratch_.path();
     std::string target_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/container.h"
 #include "trackio/file_block_sink.h"
@@ -92,18 +93,13 @@ TEST(StreamedSave, GivesTheImageBuiltInMemoryAtEveryBlockSize) {
 
 class FileBlockSinkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() /
-                ("streamed-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".bin");
-    }
-    void TearDown() override { std::filesystem::remove(path_); }
-
     [[nodiscard]] Image Read() const {
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path path_;
+    test::ScratchFolder scratch_;
+    std::filesystem::path path_ = scratch_.path() / "streamed.bin";
 };
 
 // Writes at most 700 bytes a call, and fails the call numbered `failAt`.

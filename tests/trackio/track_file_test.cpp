@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/sample_document.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/atomic_file.h"
@@ -39,14 +40,6 @@ using Image = std::vector<std::uint8_t>;
 // A fresh folder per test, removed afterwards.
 class TrackFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("trackio-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     [[nodiscard]] std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     static void Write(const std::string& path, const Image& bytes) {
@@ -66,7 +59,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_;
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(TrackFileTest, NameRulesDecideBeforeTheDocumentIsTouched) {

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "trackio/wide_text.h"
 
 namespace vk::test {
@@ -148,9 +149,8 @@ TEST(DoubleClick, AloneOnItsNewConsoleItShowsTheHelpAndWaitsForAKey) {
 // Neither a Command Prompt, which shares the console, nor input from a file
 // is a double-click: the usage error, at once.
 TEST(DoubleClick, FromACommandPromptOrWithInputFromAFileItFailsAtOnce) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("strutwise-double-click-" + std::to_string(::GetCurrentProcessId()));
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     const std::string out = (folder / "cmd-out.txt").string();
     const std::string err = (folder / "cmd-err.txt").string();
     const std::string nulErr = (folder / "nul-err.txt").string();
@@ -185,8 +185,6 @@ TEST(DoubleClick, FromACommandPromptOrWithInputFromAFileItFailsAtOnce) {
         EXPECT_EQ(strutwise.exitCode(), 2);
         EXPECT_EQ(read(nulErr).rfind(kMissingCommand, 0), 0U) << read(nulErr);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

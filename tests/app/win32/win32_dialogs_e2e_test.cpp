@@ -18,10 +18,11 @@
 
 #include "dialogs/win32_common_dialog_service.h"
 #include "optimizer/optimizer.h"
-#include "tests/app/temp_folder.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
+#include "tests/support/scratch_folder.h"
 #include "trackio/track_file.h"
+#include "trackio/utf8_path.h"
 
 namespace vk::test {
 namespace {
@@ -43,7 +44,7 @@ HWND FileNameField(HWND dialog) {
 }
 
 std::vector<std::uint8_t> FileBytes(const std::string& utf8Path) {
-    std::ifstream file(TempFolder::FromUtf8(utf8Path), std::ios::binary);
+    std::ifstream file(PathFromUtf8(utf8Path), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -73,7 +74,7 @@ protected:
         return seen;
     }
 
-    TempFolder folder_;
+    ScratchFolder folder_;
     TrackDocument doc_;
     Win32CommonDialogService dialogs_;
     Win32FrmMain window_;
@@ -81,8 +82,8 @@ protected:
 
 TEST_F(SystemDialogs, LoadOptimizeAndSaveANameWithUmlautAndCjk) {
     // Folder and file names with "ü" and CJK characters: outside every single-byte code page.
-    const std::string folder = folder_.Path("Bahnen \u00fc\u8ECC");
-    std::filesystem::create_directories(TempFolder::FromUtf8(folder));
+    const std::string folder = folder_.file("Bahnen \u00fc\u8ECC");
+    std::filesystem::create_directories(PathFromUtf8(folder));
     const std::string track = folder + "\\Bahn-\u00fc-\u8ECC\u9053.vktrack";
     ASSERT_NO_FATAL_FAILURE(WriteTrack(TrackWithTubes(247, 740), track));
 
@@ -133,8 +134,8 @@ TEST_F(SystemDialogs, AltLAndCtrlOOpenTheOpenDialog) {
 }
 
 TEST_F(SystemDialogs, CancelKeepsTheStateAndABadFileShowsTheLoadErrorBox) {
-    const std::string bad = folder_.Path("bad.vktrack");
-    std::ofstream(TempFolder::FromUtf8(bad), std::ios::binary) << "KSRV and then nothing useful";
+    const std::string bad = folder_.file("bad.vktrack");
+    std::ofstream(PathFromUtf8(bad), std::ios::binary) << "KSRV and then nothing useful";
 
     ClickAndAnswerDialog(kBtnLoadId, L"Load Track...", L"");
     EXPECT_EQ(window_.Logic().State(), WindowState::Start);
@@ -210,7 +211,7 @@ bool Eventually(const std::function<bool()>& condition) {
 }
 
 TEST_F(SystemDialogs, TheProgramStartedWithATrackLoadsItOptimizesAndSaves) {
-    const std::string track = folder_.Path("Bahnh\u00f6fe \u6771\u4eac.vktrack");
+    const std::string track = folder_.file("Bahnh\u00f6fe \u6771\u4eac.vktrack");
     ASSERT_NO_FATAL_FAILURE(WriteTrack(TrackWithTubes(247, 740), track));
 
     WindowProgram program(L"\"" + Wide(track) + L"\"");
@@ -228,7 +229,7 @@ TEST_F(SystemDialogs, TheProgramStartedWithATrackLoadsItOptimizesAndSaves) {
     EXPECT_EQ(Utf8(WindowText(button(kText1Id))),
               "Original Track had 1,234 Supports\r\nOptimized Track has 987 Supports");
 
-    const std::string saved = folder_.Path("Bahnh\u00f6fe \u6771\u4eac optimiert.vktrack");
+    const std::string saved = folder_.file("Bahnh\u00f6fe \u6771\u4eac optimiert.vktrack");
     std::wstring startName;
     auto answered = WhenWindowAppears(
         L"Save Track As...",
@@ -242,7 +243,7 @@ TEST_F(SystemDialogs, TheProgramStartedWithATrackLoadsItOptimizesAndSaves) {
     ASSERT_TRUE(answered.get()) << "no save dialog";
     EXPECT_NE(startName.find(L"Bahnh\u00f6fe \u6771\u4eac"), std::wstring::npos) << "starts from the loaded track";
     // The save renames its finished file into place, so the file is whole once it is there.
-    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(TempFolder::FromUtf8(saved)); }));
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(PathFromUtf8(saved)); }));
 
     TrackDocument expected;
     ASSERT_TRUE(LoadTrackFile(expected, track));

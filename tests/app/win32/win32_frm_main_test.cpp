@@ -1,7 +1,6 @@
-// The real Win32 frmMain, clicked with BM_CLICK, typed at with SendInput, sent
-// WM_DROPFILES and its system menu's command, and read back through the
-// Windows API. The file dialogs are answered by a scripted service; the
-// message boxes are the real MessageBoxW, read and closed from a helper thread.
+// What the Win32 frmMain adds to its logic: layout, DPI, fonts, tab order,
+// clicks, keys, drops, system menu and the real MessageBoxW (read and closed
+// from a helper thread), through the Windows API; a script answers the dialogs.
 #include "app/win32/win32_frm_main.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +16,12 @@
 
 #include "app/form_design.h"
 #include "app/win32/command_line_files.h"
-#include "tests/app/temp_folder.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
-#include "tests/app/window_transitions.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_dialogs.h"
-#include "trackio/group_thousands.h"
-#include "trackio/platform_error.h"
-#include "trackio/share_of_file.h"
 #include "trackio/track_file.h"
+#include "trackio/utf8_path.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -42,9 +38,9 @@ protected:
 
     // The tracks that every test reads, written once: each save is flushed to disk.
     static void SetUpTestSuite() {
-        tracks_ = new TempFolder;
-        WriteTrack(TrackWithTubes(247, 740), tracks_->Path("big.vktrack"));  // 1,234 tubes
-        WriteTrack(TrackWithTubes(2, 0), tracks_->Path("small.vktrack"));    // 4 tubes
+        tracks_ = new ScratchFolder;
+        WriteTrack(TrackWithTubes(247, 740), tracks_->file("big.vktrack"));  // 1,234 tubes
+        WriteTrack(TrackWithTubes(2, 0), tracks_->file("small.vktrack"));    // 4 tubes
     }
     static void TearDownTestSuite() {
         delete tracks_;
@@ -53,7 +49,7 @@ protected:
 
     // A shared track, or a file of this test's own.
     [[nodiscard]] std::string Path(const std::string& name) const {
-        return name == "big.vktrack" || name == "small.vktrack" ? tracks_->Path(name) : folder_.Path(name);
+        return name == "big.vktrack" || name == "small.vktrack" ? tracks_->file(name) : folder_.file(name);
     }
     [[nodiscard]] HWND Hwnd() const { return static_cast<HWND>(window_.Handle()); }
     [[nodiscard]] HWND Control(int id) const { return GetDlgItem(Hwnd(), id); }
@@ -97,8 +93,8 @@ protected:
         EXPECT_EQ(IsWindowEnabled(Control(kBtnSaveId)) != FALSE, save);
     }
 
-    static inline TempFolder* tracks_ = nullptr;
-    TempFolder folder_;
+    static inline ScratchFolder* tracks_ = nullptr;
+    ScratchFolder folder_;
     TrackDocument doc_;
     ScriptedDialogs dialogs_;
     std::string separator_ = ",";
@@ -214,48 +210,32 @@ TEST_F(Win32WindowTest, TabOrderRunsLoadOptimizeSaveText) {
     }
 }
 
-// ---- The state table, from every state --------------------------------------
+// ---- The buttons run the logic --------------------------------------------
 
-class StateTable : public Win32WindowTest, public testing::WithParamInterface<Transition> {
-protected:
-    void Reach(WindowState state) {
-        switch (state) {
-            case WindowState::Start: break;
-            case WindowState::Loaded: Load(Path("small.vktrack")); break;
-            case WindowState::Optimized:
-                Load(Path("small.vktrack"));
-                Click(kBtnModId);
-                break;
-            case WindowState::Failed: FailingLoad(Path("missing.vktrack")); break;
-        }
-        ASSERT_EQ(window_.Logic().State(), state);
-    }
+// Each button runs its handler of the logic, the buttons follow the state that
+// it enters, and the dialogs are owned by the window.
+TEST_F(Win32WindowTest, ClicksRunTheLogicAndTheButtonsFollowItsState) {
+    Load(Path("big.vktrack"));
+    ASSERT_TRUE(dialogs_.lastOpen);
+    EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(dialogs_.lastOpen->hwndOwner)), Hwnd());
+    EXPECT_EQ(window_.Logic().State(), WindowState::Loaded);
+    ExpectButtons(true, false);
 
-    void Do(Action action) {
-        switch (action) {
-            case Action::GoodLoad: return Load(Path("small.vktrack"));
-            case Action::BadLoad: FailingLoad(Path("missing.vktrack")); return;
-            case Action::CancelLoad: return Cancel(kBtnLoadId);
-            case Action::Optimize: return Click(kBtnModId);
-            case Action::Save: return Save(Path("saved.vktrack"));
-            case Action::CancelSave: return Cancel(kBtnSaveId);
-        }
-    }
-};
+    Click(kBtnModId);
+    EXPECT_EQ(window_.Logic().State(), WindowState::Optimized);
+    ExpectButtons(true, true);
 
-TEST_P(StateTable, ClickLeadsToState) {
-    const Transition& t = GetParam();
-    Reach(t.from);
-    Do(t.action);
+    Save(Path("out.vktrack"));
+    ASSERT_TRUE(dialogs_.lastSave);
+    EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(dialogs_.lastSave->hwndOwner)), Hwnd());
+    TrackDocument saved;
+    ASSERT_TRUE(LoadTrackFile(saved, Path("out.vktrack")));
+    EXPECT_EQ(saved.tube.tubes.size(), 987u);
 
-    EXPECT_EQ(window_.Logic().State(), t.to);
-    ExpectButtons(t.to == WindowState::Loaded || t.to == WindowState::Optimized, t.to == WindowState::Optimized);
-    if (t.action == Action::CancelLoad || t.action == Action::CancelSave) {
-        EXPECT_EQ(window_.Logic().TrackFileName(), "");
-    }
+    FailingLoad(Path("missing.vktrack"));
+    EXPECT_EQ(window_.Logic().State(), WindowState::Failed);
+    ExpectButtons(false, false);
 }
-
-INSTANTIATE_TEST_SUITE_P(Win32Window, StateTable, testing::ValuesIn(kWindowTransitions), TransitionName);
 
 // ---- The status lines ---------------------------------------------------------
 
@@ -278,17 +258,10 @@ struct PaintSpy {
     }
 };
 
-struct SeparatorCase {
-    const char* name;
-    std::string separator;
-    std::string before;
-};
-void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
-
-class CountLines : public Win32WindowTest, public testing::WithParamInterface<SeparatorCase> {};
-
-TEST_P(CountLines, ShowBothCountsWithTheLocalesSeparator) {
-    separator_ = GetParam().separator;
+// The before line is on screen while the optimizer has the track; a
+// separator outside ASCII reaches the text box whole.
+TEST_F(Win32WindowTest, ShowsBothCountsAndPaintsTheFirstBeforeTheRun) {
+    separator_ = "\u202F";
     PaintSpy spy{&doc_, {}};
     SetWindowSubclass(Control(kText1Id), PaintSpy::Proc, 1, reinterpret_cast<DWORD_PTR>(&spy));
 
@@ -296,80 +269,34 @@ TEST_P(CountLines, ShowBothCountsWithTheLocalesSeparator) {
     Click(kBtnModId);
     RemoveWindowSubclass(Control(kText1Id), PaintSpy::Proc, 1);
 
-    EXPECT_EQ(Text(), GetParam().before + "\r\nOptimized Track has 987 Supports");
-    // The before line was on screen while the optimizer had the track.
+    const std::string before = "Original Track had 1\u202F234 Supports";
+    EXPECT_EQ(Text(), before + "\r\nOptimized Track has 987 Supports");
     bool shownBeforeTheRun = false;
     for (const auto& paint : spy.paints) {
-        shownBeforeTheRun = shownBeforeTheRun || (paint.text == GetParam().before && paint.tubes == 1234);
+        shownBeforeTheRun = shownBeforeTheRun || (paint.text == before && paint.tubes == 1234);
     }
     EXPECT_TRUE(shownBeforeTheRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Window, CountLines,
-                         testing::Values(SeparatorCase{"Comma", ",", "Original Track had 1,234 Supports"},
-                                         SeparatorCase{"Point", ".", "Original Track had 1.234 Supports"},
-                                         // A separator outside ASCII reaches the text box whole.
-                                         SeparatorCase{"NarrowNoBreakSpace", "\u202F",
-                                                       "Original Track had 1\u202F234 Supports"}),
-                         [](const testing::TestParamInfo<SeparatorCase>& row) { return row.param.name; });
-
-TEST_F(Win32WindowTest, FewerThanThreeTubesOnlyAppendTheAfterCount) {
-    const struct {
-        int pairs;
-        int lone;
-        std::wstring typed;  // empty: the banner stays
-        const char* count;
-    } cases[] = {{0, 0, L"", "0"}, {0, 1, L"my notes \u00fc", "1"}, {1, 0, L"", "2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.count);
-        WriteTrack(TrackWithTubes(c.pairs, c.lone), Path("few.vktrack"));
-        Load(Path("few.vktrack"));
-        SetWindowTextW(Control(kText1Id), Wide(kBanner).c_str());
-        if (!c.typed.empty()) {
-            SetWindowTextW(Control(kText1Id), L"");
-            for (const wchar_t typed : c.typed) {  // keys typed into the box
-                SendMessageW(Control(kText1Id), WM_CHAR, typed, 0);
-            }
-        }
-
-        Click(kBtnModId);
-        EXPECT_EQ(Text(),
-                  (c.typed.empty() ? kBanner : Utf8(c.typed)) + "\r\nOptimized Track has " + c.count + " Supports");
-        EXPECT_EQ(doc_.tube.tubes.size(), std::stoul(c.count));  // nothing merged away
-        ExpectButtons(true, true);
+// The after line follows what the user typed into the text box.
+TEST_F(Win32WindowTest, TheAfterCountFollowsTypedText) {
+    WriteTrack(TrackWithTubes(0, 1), Path("few.vktrack"));
+    Load(Path("few.vktrack"));
+    SetWindowTextW(Control(kText1Id), L"");
+    for (const wchar_t typed : std::wstring(L"my notes \u00fc")) {  // keys typed into the box
+        SendMessageW(Control(kText1Id), WM_CHAR, typed, 0);
     }
-}
-
-TEST_F(Win32WindowTest, SecondRunStartsFromTheFirstRunsCount) {
-    Load(Path("big.vktrack"));
-    Click(kBtnModId);
-    Click(kBtnModId);
-    EXPECT_EQ(Text(), "Original Track had 987 Supports\r\nOptimized Track has 987 Supports");
-}
-
-// ---- Dialogs and TrackFileName ------------------------------------------------
-
-TEST_F(Win32WindowTest, DialogsAreOwnedByTheWindowAndStartFromTrackFileName) {
-    Load(Path("big.vktrack"));
-    ASSERT_TRUE(dialogs_.lastOpen);
-    EXPECT_EQ(dialogs_.lastOpen->Flags, 0x1004);
-    EXPECT_EQ(dialogs_.lastOpen->lpstrTitle, "Load Track...");
-    EXPECT_EQ(reinterpret_cast<HWND>(static_cast<std::intptr_t>(dialogs_.lastOpen->hwndOwner)), Hwnd());
-    EXPECT_EQ(BufferText(dialogs_.lastOpen->lpstrFile), "");
 
     Click(kBtnModId);
-    Cancel(kBtnSaveId);
-    ASSERT_TRUE(dialogs_.lastSave);
-    EXPECT_EQ(dialogs_.lastSave->Flags, 0x0006);
-    EXPECT_EQ(dialogs_.lastSave->lpstrTitle, "Save Track As...");
-    EXPECT_EQ(BufferText(dialogs_.lastSave->lpstrFile), Path("big.vktrack"));
-    EXPECT_EQ(window_.Logic().TrackFileName(), "");
+    EXPECT_EQ(Text(), "my notes \u00fc\r\nOptimized Track has 1 Supports");
 }
 
 // ---- Message boxes ------------------------------------------------------------
 
+// A warning of the logic is the real MessageBoxW: its text, then the reason
+// under it, with the warning icon, one OK button and the window as owner.
 TEST_F(Win32WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadErrorBox) {
-    std::ofstream(TempFolder::FromUtf8(Path("bad.vktrack")), std::ios::binary) << "KSRV and then nothing useful";
+    std::ofstream(PathFromUtf8(Path("bad.vktrack")), std::ios::binary) << "KSRV and then nothing useful";
     Load(Path("big.vktrack"));
     const MessageBoxContent box = FailingLoad(Path("bad.vktrack"));
 
@@ -380,73 +307,6 @@ TEST_F(Win32WindowTest, WrongMagicAfterAGoodLoadShowsTheLoadErrorBox) {
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, Hwnd());
     ExpectButtons(false, false);
-}
-
-// The box names the file, says what happened in the user's terms, then in
-// Windows's own words, then what to do; and the buttons stay, so that the
-// user can try another place.
-TEST_F(Win32WindowTest, FailedSaveShowsTheSaveErrorBoxAndKeepsTheButtons) {
-    const std::string readOnly = Path("read-only.vktrack");
-    WriteTrack(TrackWithTubes(1, 0), readOnly);
-    const std::wstring readOnlyWide = TempFolder::FromUtf8(readOnly).wstring();
-    ASSERT_TRUE(SetFileAttributesW(readOnlyWide.c_str(), FILE_ATTRIBUTE_READONLY));
-    const std::string inMissing = Path("NoSuchFolder/out.vktrack");
-    const struct {
-        std::string target;
-        std::string text;
-    } cases[] = {
-        {readOnly, "Cannot save " + readOnly + ": the file is read-only.\n" +
-                       PlatformErrorFromCode(ERROR_ACCESS_DENIED).text +
-                       "\nSave it under another name, or clear its Read-only attribute (in its Properties) and save "
-                       "again."},
-        {inMissing, "Cannot save " + inMissing + ": the folder " + Path("NoSuchFolder") + " does not exist.\n" +
-                        PlatformErrorFromCode(ERROR_PATH_NOT_FOUND).text +
-                        "\nChoose a folder that exists, or create this one first."},
-    };
-    Load(Path("big.vktrack"));
-    Click(kBtnModId);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        dialogs_.answer = ScriptedDialogs::Choose(c.target);
-        const MessageBoxContent box = ClickAndCloseBox(kBtnSaveId, L"Save Error");
-
-        EXPECT_EQ(Utf8(box.text), "Error Saving Track File!\r\n\r\n" + c.text);
-        EXPECT_TRUE(box.exclamationIcon);
-        EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-        EXPECT_EQ(box.owner, Hwnd());
-        ExpectButtons(true, true);
-    }
-    SetFileAttributesW(readOnlyWide.c_str(), FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST_F(Win32WindowTest, ALoadThatLosesMostOfTheFileWarnsSoAndStillLoads) {
-    std::string bytes;
-    {
-        std::ifstream file(TempFolder::FromUtf8(Path("big.vktrack")), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    bytes[32] = 'U';  // "TRCK" -> "URCK": the track tree, with every tube, is of no known kind
-    bytes.append(10, '\0');
-    std::ofstream(TempFolder::FromUtf8(Path("skipped.vktrack")), std::ios::binary) << bytes;
-
-    dialogs_.answer = ScriptedDialogs::Choose(Path("skipped.vktrack"));
-    const MessageBoxContent box = ClickAndCloseBox(kBtnLoadId, L"Load Warning");
-
-    TrackDocument plain;
-    ASSERT_TRUE(LoadTrackFile(plain, Path("big.vktrack")));
-    const std::int64_t tree = std::int64_t{plain.trck.frame.ChunkSize} + 8;
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    EXPECT_EQ(Utf8(box.text), "Most of this track (" + ShareOfFile(tree + 10, size) +
-                                  ") will be lost if you save it: these parts of the file cannot be saved:\r\n\r\n"
-                                  "chunk \"URCK\" at offset 32 (" +
-                                  GroupThousands(tree) + " bytes, " + ShareOfFile(tree, size) +
-                                  " of the file) is of an unknown kind and is not saved\n"
-                                  "10 bytes after the last chunk (less than 1 % of the file) are not saved");
-    EXPECT_TRUE(box.exclamationIcon);
-    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-    EXPECT_EQ(box.owner, Hwnd());
-    EXPECT_EQ(window_.Logic().State(), WindowState::Loaded);
-    ExpectButtons(true, false);
 }
 
 // ---- Files named on the command line or dropped -----------------------------
