@@ -336,28 +336,30 @@ TEST_F(LogicTest, SecondRunStartsFromTheFirstRunsCount) {
 
 // ---- Dialogs and TrackFileName ------------------------------------------------
 
+// What both dialogs are asked to show, but for their flags, title and file.
+void ExpectTrackDialog(const OpenFileName& dialog, std::int32_t flags, const std::string& title,
+                       const std::string& file) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(dialog.Flags, flags);
+    EXPECT_EQ(dialog.lpstrTitle, title);
+    EXPECT_EQ(dialog.lpstrFilter, kTrackFilter);
+    EXPECT_EQ(dialog.lpstrDefExt, "vktrack");
+    EXPECT_EQ(dialog.hwndOwner, kWindowHandle);
+    EXPECT_EQ(BufferText(dialog.lpstrFile), file);
+}
+
 TEST_F(LogicTest, DialogsStartFromAndReplaceTrackFileName) {
     Window window;
     window.Load(Path("big.vktrack"));
     ASSERT_TRUE(window.dialogs.lastOpen);
-    EXPECT_EQ(window.dialogs.lastOpen->Flags, 0x1004);
-    EXPECT_EQ(window.dialogs.lastOpen->lpstrTitle, "Load Track...");
-    EXPECT_EQ(window.dialogs.lastOpen->lpstrFilter, kTrackFilter);
-    EXPECT_EQ(window.dialogs.lastOpen->lpstrDefExt, "vktrack");
-    EXPECT_EQ(window.dialogs.lastOpen->hwndOwner, kWindowHandle);
-    EXPECT_EQ(BufferText(window.dialogs.lastOpen->lpstrFile), "");
+    ExpectTrackDialog(*window.dialogs.lastOpen, 0x1004, "Load Track...", "");
     EXPECT_EQ(window.logic.TrackFileName(), Path("big.vktrack"));
 
     window.logic.btnMod_Click();
     window.dialogs.answer = ScriptedDialogs::Cancel();
     window.logic.btnSave_Click();
     ASSERT_TRUE(window.dialogs.lastSave);
-    EXPECT_EQ(window.dialogs.lastSave->Flags, 0x0006);
-    EXPECT_EQ(window.dialogs.lastSave->lpstrTitle, "Save Track As...");
-    EXPECT_EQ(window.dialogs.lastSave->lpstrFilter, kTrackFilter);
-    EXPECT_EQ(window.dialogs.lastSave->lpstrDefExt, "vktrack");
-    EXPECT_EQ(window.dialogs.lastSave->hwndOwner, kWindowHandle);
-    EXPECT_EQ(BufferText(window.dialogs.lastSave->lpstrFile), Path("big.vktrack"));
+    ExpectTrackDialog(*window.dialogs.lastSave, 0x0006, "Save Track As...", Path("big.vktrack"));
     EXPECT_EQ(window.logic.TrackFileName(), "");
 
     window.Load(Path("big.vktrack"));

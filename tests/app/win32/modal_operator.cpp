@@ -1,3 +1,5 @@
+// Finding a window of this process by its title, polled until it appears,
+// and reading and pressing the controls of a box or a dialog through Win32 calls.
 #include "tests/app/win32/modal_operator.h"
 
 #include <array>
