@@ -35,7 +35,9 @@ std::string WrongMagicDetail(const std::string& magic) {
     return "it is not a track file (it starts with " + Quoted(magic) + ", not " + Quoted(kMagic) + ")";
 }
 
-// "54 C4 43 4B": bytes that are no tag may not be printable at all.
+// "54 C4 43 4B": bytes that are no tag may not be printable at all. Every byte
+// in hex, printable ones too, unlike PrintableBytes: the reader compares them
+// with a hex view of the file.
 std::string HexBytes(const std::uint8_t* bytes, std::size_t n) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -298,8 +300,6 @@ TrackResult LoadTrackStream(TrackDocument& doc, BlockStream& stream, ChunkWalk* 
 TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image) {
     return BuildImageOrFail(doc, image);
 }
-
-TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) { return BuildImageOrFail(doc, image); }
 
 TrackResult ComputeChunkSizes(TrackDocument& doc) {
     const std::span<const ChunkKind> kinds = ChunkKinds();
