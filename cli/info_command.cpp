@@ -27,14 +27,13 @@ using Json = nlohmann::ordered_json;
 // Every figure of one sort (record counts or text lengths) of every chunk
 // kind, in the order of the saved tree.
 template <class Visit>
-void ForEachFigure(std::span<const ChunkFigure> (*figuresOf)(const ChunkKind&), Visit&& visit) {
+void ForEachFigure(ChunkFigureSort sort, Visit&& visit) {
     for (const ChunkKind& kind : ChunkKinds()) {
-        for (const ChunkFigure& figure : figuresOf(kind)) visit(figure);
+        for (const ChunkFigure& figure : kind.figures) {
+            if (figure.value != nullptr && figure.sort == sort) visit(figure);
+        }
     }
 }
-
-std::span<const ChunkFigure> ListsOf(const ChunkKind& kind) { return kind.lists; }
-std::span<const ChunkFigure> TextsOf(const ChunkKind& kind) { return kind.texts; }
 
 void WriteRow(std::ostream& out, std::string_view label, const auto& value) {
     out << "  " << std::left << std::setw(20) << label << std::right << std::setw(12) << value << '\n';
@@ -70,14 +69,16 @@ void WriteTable(const std::string& name, std::optional<std::uint64_t> fileSize, 
     }
 
     out << "\nRecords\n";
-    ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
+    ForEachFigure(ChunkFigureSort::RecordCount,
+                  [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
     const TeraBlock& terrain = doc.tera.terrain;
     WriteRow(out, "terrain",
              terrain.present ? std::to_string(terrain.columnCount) + " x " + std::to_string(terrain.rowCount)
                              : std::string("absent"));
 
     out << "\nText lengths (bytes)\n";
-    ForEachFigure(TextsOf, [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
+    ForEachFigure(ChunkFigureSort::TextLength,
+                  [&](const ChunkFigure& figure) { WriteRow(out, figure.label, figure.value(doc)); });
 }
 
 // What the load passed over: a save of this track would leave it out.
@@ -125,12 +126,14 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
     report["skippedRunsNotListed"] = skipped.runsNotKept();
     report["bytesAfterLastChunk"] = loaded.bytesAfterLastChunk;
     report["counts"] = Json::object();
-    ForEachFigure(ListsOf, [&](const ChunkFigure& figure) { report["counts"][figure.key] = figure.value(doc); });
+    ForEachFigure(ChunkFigureSort::RecordCount,
+                  [&](const ChunkFigure& figure) { report["counts"][figure.key] = figure.value(doc); });
     const TeraBlock& terrain = doc.tera.terrain;
     report["terrain"] =
         terrain.present ? Json{{"columns", terrain.columnCount}, {"rows", terrain.rowCount}} : Json(nullptr);
     report["textLengths"] = Json::object();
-    ForEachFigure(TextsOf, [&](const ChunkFigure& figure) { report["textLengths"][figure.key] = figure.value(doc); });
+    ForEachFigure(ChunkFigureSort::TextLength,
+                  [&](const ChunkFigure& figure) { report["textLengths"][figure.key] = figure.value(doc); });
     out << report.dump(2) << '\n';
 }
 

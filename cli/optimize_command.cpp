@@ -67,9 +67,9 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
         return kExitTrackFailure;
     }
 
-    // An optimizer run changes the tube list alone, so everything saved
-    // before it goes to the disk while the runs work.
-    EarlyTrackSave save(doc, args.output, "TUBE");
+    // Everything saved before the chunk that an optimizer run changes goes to
+    // the disk while the runs work.
+    EarlyTrackSave save(doc, args.output, kChunkChangedByOptimizer);
     std::optional<ChangeTracker> changes;
     if (!args.picture.empty()) {
         changes.emplace(doc);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "trackio/document.h"
@@ -18,6 +19,10 @@ struct MergeEvent {
     std::int32_t absorbed;
     double angle;
 };
+
+// The tag of the one chunk that a run changes. The chunks saved before it stay
+// as loaded, so a save of the result may write them while the runs work.
+inline constexpr std::string_view kChunkChangedByOptimizer = "TUBE";
 
 // One optimizer run on doc's support tubes, changed in place. When `report` is
 // given it receives every merge in the order made; tube numbers are positions

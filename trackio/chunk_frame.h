@@ -1,22 +1,36 @@
 // The frame that every chunk shares: tag, size field, payload, child count.
-// A chunk file describes only its payload (`transfer(Io&, XxxChunk&)`); these
-// templates put the frame around it for reading, writing and counting.
+// A chunk file describes only its payload (`transfer(Io&, XxxxChunk&)`); these
+// templates put the frame around it for reading, writing and counting, for the
+// chunk that a member of TrackDocument holds.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "trackio/codec.h"
+#include "trackio/document.h"
 #include "trackio/field_io.h"
 
 namespace vk {
 
+// `Member` is the chunk's member of TrackDocument: `&TrackDocument::tube`.
+template <auto Member>
+using ChunkOf = std::remove_reference_t<decltype(std::declval<TrackDocument&>().*Member)>;
+
+template <auto Member>
+ChunkFrame& FrameOfChunk(TrackDocument& doc) {
+    return (doc.*Member).frame;
+}
+
 // With the Reader just past the tag: the size field (kept, never used to find
 // the end), the payload and the child count. Replaces all the chunk held.
-template <class Chunk>
-void ReadFramedChunk(Reader& r, std::string_view tag, Chunk& chunk) {
+template <auto Member>
+void ReadChunk(Reader& r, std::string_view tag, TrackDocument& doc) {
+    ChunkOf<Member>& chunk = doc.*Member;
     r.setChunk(tag);
-    chunk = Chunk{};
+    chunk = ChunkOf<Member>{};
     chunk.frame.ChunkSize = ReadInt32(r);
     FieldReader io(r);
     transfer(io, chunk);
@@ -26,21 +40,22 @@ void ReadFramedChunk(Reader& r, std::string_view tag, Chunk& chunk) {
 // The whole chunk from its tag to its child count, size and count as stored.
 // The writer only reads the chunk; transfer() takes it non-const because the
 // same layout also fills it when reading.
-template <class Chunk>
-void WriteFramedChunk(Writer& w, std::string_view tag, const Chunk& chunk) {
+template <auto Member>
+void WriteChunk(Writer& w, std::string_view tag, const TrackDocument& doc) {
+    const ChunkOf<Member>& chunk = doc.*Member;
     WriteTag(w, tag);
     WriteInt32(w, chunk.frame.ChunkSize);
     FieldWriter io(w);
-    transfer(io, const_cast<Chunk&>(chunk));
+    transfer(io, const_cast<ChunkOf<Member>&>(chunk));
     WriteInt32(w, chunk.frame.ChildCount);
 }
 
 // The bytes after the size field up to and including the child count: the
 // chunk's size field, not counting nested chunks.
-template <class Chunk>
-std::uint64_t CountFramedChunk(SizeCounter& io, std::string_view tag, const Chunk& chunk) {
+template <auto Member>
+std::uint64_t CountChunk(SizeCounter& io, std::string_view tag, const TrackDocument& doc) {
     io.beginChunk(tag);
-    transfer(io, const_cast<Chunk&>(chunk));
+    transfer(io, const_cast<ChunkOf<Member>&>(doc.*Member));
     return io.total() + 4;
 }
 

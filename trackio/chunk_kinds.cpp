@@ -1,10 +1,9 @@
-// The table of chunk kinds. Adding a kind: its record and transfer(), its
-// named Read/Write/Count operations, and one row below in its place in the
-// saved tree.
+// The table of chunk kinds. Adding a kind: its record in document.h, its
+// transfer() in the chunk file of its group, and one row below in its place in
+// the saved tree.
 #include "trackio/chunk_kinds.h"
 
-#include <array>
-
+#include "trackio/chunk_frame.h"
 #include "trackio/scenery_chunks.h"
 #include "trackio/segment_chunk.h"
 #include "trackio/support_chunks.h"
@@ -14,90 +13,77 @@ namespace vk {
 
 namespace {
 
-template <auto Chunk>
-ChunkFrame& FrameOf(TrackDocument& doc) {
-    return (doc.*Chunk).frame;
-}
-
 bool Always(const TrackDocument& /*doc*/) { return true; }
 // "TERA" is written only when the loaded file had one.
 bool WhenTerrainPresent(const TrackDocument& doc) { return doc.tera.terrain.present; }
 
-template <auto Chunk, auto List>
-std::int64_t RecordCount(const TrackDocument& doc) {
-    return static_cast<std::int64_t>(((doc.*Chunk).*List).size());
+// The size of the list or text that a path of members leads to from the
+// document: `&TrackDocument::trck, &TrckChunk::trackRecords`.
+template <auto... Path>
+std::int64_t SizeAt(const TrackDocument& doc) {
+    return static_cast<std::int64_t>((doc.*....*Path).size());
 }
 
-std::int64_t Length(const Text& text) { return static_cast<std::int64_t>(text.size()); }
+template <auto... Path>
+constexpr ChunkFigure Records(std::string_view label, std::string_view key) {
+    return {ChunkFigureSort::RecordCount, label, key, SizeAt<Path...>};
+}
 
-constexpr std::array<ChunkFigure, 1> kTrckLists{{
-    {"track records", "trackRecords", RecordCount<&TrackDocument::trck, &TrckChunk::trackRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kInfoTexts{{
-    {"info text", "info", [](const TrackDocument& d) { return Length(d.info.infoText); }},
-}};
-constexpr std::array<ChunkFigure, 1> kBezrLists{{
-    {"bezier records", "bezierRecords", RecordCount<&TrackDocument::bezr, &BezrChunk::bezierRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kSegmLists{{
-    {"segment records", "segmentRecords", RecordCount<&TrackDocument::segm, &SegmChunk::segmentRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kFundLists{{
-    {"foundations", "foundations", RecordCount<&TrackDocument::fund, &FundChunk::foundations>},
-}};
-constexpr std::array<ChunkFigure, 1> kRascLists{{
-    {"rasc records", "rascRecords", RecordCount<&TrackDocument::rasc, &RascChunk::rascRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kFrenLists{{
-    {"free nodes", "freeNodes", RecordCount<&TrackDocument::fren, &FrenChunk::freeNodes>},
-}};
-constexpr std::array<ChunkFigure, 1> kTubeLists{{
-    {"tubes", "tubes", RecordCount<&TrackDocument::tube, &TubeChunk::tubes>},
-}};
-constexpr std::array<ChunkFigure, 1> kCatwLists{{
-    {"catw records", "catwRecords", RecordCount<&TrackDocument::catw, &CatwChunk::catwRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kScenLists{{
-    {"scenery records", "sceneryRecords", RecordCount<&TrackDocument::scen, &ScenChunk::scenRecords>},
-}};
-constexpr std::array<ChunkFigure, 1> kScobLists{{
-    {"scenery objects", "sceneryObjects", RecordCount<&TrackDocument::scob, &ScobChunk::scobRecords>},
-}};
-constexpr std::array<ChunkFigure, 2> kEnvcTexts{{
-    {"environment text 1", "environment1", [](const TrackDocument& d) { return Length(d.envc.environment.text1); }},
-    {"environment text 2", "environment2", [](const TrackDocument& d) { return Length(d.envc.environment.text2); }},
-}};
+template <auto... Path>
+constexpr ChunkFigure TextLength(std::string_view label, std::string_view key) {
+    return {ChunkFigureSort::TextLength, label, key, SizeAt<Path...>};
+}
 
-// One row per kind, so the table reads as a table.
-// clang-format off
-constexpr std::array<ChunkKind, kChunkKindCount> kChunkKinds{{
-//   tag       parent    frame                          written             read              write              count              lists       texts
-    {kTrckTag, "",       FrameOf<&TrackDocument::trck>, Always,             ReadTrackChunk,   WriteTrackChunk,   CountTrackChunk,   kTrckLists, {}},
-    {kInfoTag, kTrckTag, FrameOf<&TrackDocument::info>, Always,             ReadInfoChunk,    WriteInfoChunk,    CountInfoChunk,    {},         kInfoTexts},
-    {kBezrTag, kTrckTag, FrameOf<&TrackDocument::bezr>, Always,             ReadBezierChunk,  WriteBezierChunk,  CountBezierChunk,  kBezrLists, {}},
-    {kSegmTag, kTrckTag, FrameOf<&TrackDocument::segm>, Always,             ReadSegmentChunk, WriteSegmentChunk, CountSegmentChunk, kSegmLists, {}},
-    {kSuppTag, kTrckTag, FrameOf<&TrackDocument::supp>, Always,             ReadSuppChunk,    WriteSuppChunk,    CountSuppChunk,    {},         {}},
-    {kFundTag, kSuppTag, FrameOf<&TrackDocument::fund>, Always,             ReadFundChunk,    WriteFundChunk,    CountFundChunk,    kFundLists, {}},
-    {kRascTag, kSuppTag, FrameOf<&TrackDocument::rasc>, Always,             ReadRascChunk,    WriteRascChunk,    CountRascChunk,    kRascLists, {}},
-    {kFrenTag, kSuppTag, FrameOf<&TrackDocument::fren>, Always,             ReadFrenChunk,    WriteFrenChunk,    CountFrenChunk,    kFrenLists, {}},
-    {kTubeTag, kSuppTag, FrameOf<&TrackDocument::tube>, Always,             ReadTubeChunk,    WriteTubeChunk,    CountTubeChunk,    kTubeLists, {}},
-    {kCatwTag, kSuppTag, FrameOf<&TrackDocument::catw>, Always,             ReadCatwChunk,    WriteCatwChunk,    CountCatwChunk,    kCatwLists, {}},
-    {kScenTag, "",       FrameOf<&TrackDocument::scen>, Always,             ReadScenChunk,    WriteScenChunk,    CountScenChunk,    kScenLists, {}},
-    {kScobTag, kScenTag, FrameOf<&TrackDocument::scob>, Always,             ReadScobChunk,    WriteScobChunk,    CountScobChunk,    kScobLists, {}},
-    {kTeraTag, "",       FrameOf<&TrackDocument::tera>, WhenTerrainPresent, ReadTeraChunk,    WriteTeraChunk,    CountTeraChunk,    {},         {}},
-    {kEnvcTag, "",       FrameOf<&TrackDocument::envc>, Always,             ReadEnvcChunk,    WriteEnvcChunk,    CountEnvcChunk,    {},         kEnvcTexts},
-}};
-// clang-format on
+// The row of the chunk that `Member` of TrackDocument holds.
+template <auto Member>
+constexpr ChunkKind Kind(std::string_view tag, std::string_view parent,
+                         std::array<ChunkFigure, kMostChunkFigures> figures = {},
+                         bool (*written)(const TrackDocument&) = Always) {
+    return {
+        tag, parent, figures, FrameOfChunk<Member>, written, ReadChunk<Member>, WriteChunk<Member>, CountChunk<Member>};
+}
+
+using Doc = TrackDocument;
+
+// One row per kind, in the order of the saved tree: each parent directly before
+// its children.
+constexpr auto kChunkKinds = std::to_array<ChunkKind>({
+    Kind<&Doc::trck>("TRCK", "", {Records<&Doc::trck, &TrckChunk::trackRecords>("track records", "trackRecords")}),
+    Kind<&Doc::info>("INFO", "TRCK", {TextLength<&Doc::info, &InfoChunk::infoText>("info text", "info")}),
+    Kind<&Doc::bezr>("BEZR", "TRCK",
+                     {Records<&Doc::bezr, &BezrChunk::bezierRecords>("bezier records", "bezierRecords")}),
+    Kind<&Doc::segm>("SEGM", "TRCK",
+                     {Records<&Doc::segm, &SegmChunk::segmentRecords>("segment records", "segmentRecords")}),
+    Kind<&Doc::supp>("SUPP", "TRCK"),
+    Kind<&Doc::fund>("FUND", "SUPP", {Records<&Doc::fund, &FundChunk::foundations>("foundations", "foundations")}),
+    Kind<&Doc::rasc>("RASC", "SUPP", {Records<&Doc::rasc, &RascChunk::rascRecords>("rasc records", "rascRecords")}),
+    Kind<&Doc::fren>("FREN", "SUPP", {Records<&Doc::fren, &FrenChunk::freeNodes>("free nodes", "freeNodes")}),
+    Kind<&Doc::tube>("TUBE", "SUPP", {Records<&Doc::tube, &TubeChunk::tubes>("tubes", "tubes")}),
+    Kind<&Doc::catw>("CATW", "SUPP", {Records<&Doc::catw, &CatwChunk::catwRecords>("catw records", "catwRecords")}),
+    Kind<&Doc::scen>("SCEN", "", {Records<&Doc::scen, &ScenChunk::scenRecords>("scenery records", "sceneryRecords")}),
+    Kind<&Doc::scob>("SCOB", "SCEN",
+                     {Records<&Doc::scob, &ScobChunk::scobRecords>("scenery objects", "sceneryObjects")}),
+    Kind<&Doc::tera>("TERA", "", {}, WhenTerrainPresent),
+    Kind<&Doc::envc>(
+        "ENVC", "",
+        {TextLength<&Doc::envc, &EnvcChunk::environment, &EnvcBlock::text1>("environment text 1", "environment1"),
+         TextLength<&Doc::envc, &EnvcChunk::environment, &EnvcBlock::text2>("environment text 2", "environment2")}),
+});
 
 }  // namespace
 
-std::span<const ChunkKind, kChunkKindCount> ChunkKinds() { return kChunkKinds; }
+std::span<const ChunkKind> ChunkKinds() { return kChunkKinds; }
 
 const ChunkKind* FindChunkKind(std::string_view tag) {
     for (const ChunkKind& kind : kChunkKinds) {
         if (kind.tag == tag) return &kind;
     }
     return nullptr;
+}
+
+std::size_t ChunkKindIndex(std::string_view tag) {
+    const ChunkKind* kind = FindChunkKind(tag);
+    return kind != nullptr ? static_cast<std::size_t>(kind - kChunkKinds.data()) : kChunkKinds.size();
 }
 
 }  // namespace vk

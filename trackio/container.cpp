@@ -35,7 +35,9 @@ std::string WrongMagicDetail(const std::string& magic) {
     return "it is not a track file (it starts with " + Quoted(magic) + ", not " + Quoted(kMagic) + ")";
 }
 
-// "54 C4 43 4B": bytes that are no tag may not be printable at all.
+// "54 C4 43 4B": bytes that are no tag may not be printable at all. Every byte
+// in hex, printable ones too, unlike PrintableBytes: the reader compares them
+// with a hex view of the file.
 std::string HexBytes(const std::uint8_t* bytes, std::size_t n) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -269,7 +271,7 @@ TrackResult PrepareTrackForSave(TrackDocument& doc) {
 
 void WriteTrackFilePart(Writer& out, TrackDocument& doc, std::size_t first, std::size_t last,
                         std::span<std::uint64_t> tagOffsets) {
-    const std::span<const ChunkKind, kChunkKindCount> kinds = ChunkKinds();
+    const std::span<const ChunkKind> kinds = ChunkKinds();
     for (std::size_t i = first; i < last && i < kinds.size(); ++i) {
         if (!kinds[i].written(doc)) continue;
         if (i < tagOffsets.size()) tagOffsets[i] = out.position();
@@ -280,7 +282,7 @@ void WriteTrackFilePart(Writer& out, TrackDocument& doc, std::size_t first, std:
 void WriteTrackFile(Writer& out, TrackDocument& doc) {
     [[maybe_unused]] const std::size_t start = out.position();
     WriteFileHeader(out, doc);
-    WriteTrackFilePart(out, doc, 0, kChunkKindCount);
+    WriteTrackFilePart(out, doc, 0, ChunkKinds().size());
     assert(out.position() - start == static_cast<std::size_t>(doc.headerSize) + 8 &&
            "the writer and the size count disagree");
 }
@@ -299,16 +301,14 @@ TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image
     return BuildImageOrFail(doc, image);
 }
 
-TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) { return BuildImageOrFail(doc, image); }
-
 TrackResult ComputeChunkSizes(TrackDocument& doc) {
-    const std::span<const ChunkKind, kChunkKindCount> kinds = ChunkKinds();
+    const std::span<const ChunkKind> kinds = ChunkKinds();
     SizeCounter io;
 
     // In the reverse of the saved order every chunk comes after all the chunks
     // nested under it, so each size is complete before its parent's needs it;
     // and a size too large is reported for the innermost chunk.
-    std::array<std::uint64_t, kChunkKindCount> sizes{};  // own bytes, then the nested chunks added
+    std::vector<std::uint64_t> sizes(kinds.size());  // own bytes, then the nested chunks added
     std::uint64_t header = kFileHeaderSize - 8;
     for (std::size_t i = kinds.size(); i-- > 0;) {
         const ChunkKind& kind = kinds[i];

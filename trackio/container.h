@@ -86,8 +86,5 @@ void WriteTrackFilePart(Writer& out, TrackDocument& doc, std::size_t first, std:
 // builds the complete file image. Fails, writing nothing into `image`, when a
 // size would pass the int32 range or a list disagrees with its count.
 TrackResult BuildTrackImage(TrackDocument& doc, std::vector<std::uint8_t>& image);
-// The same into a LargeBuffer, as a save does: every byte of the image is
-// written, whatever the buffer held before.
-TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image);
 
 }  // namespace vk

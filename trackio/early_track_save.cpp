@@ -2,6 +2,7 @@
 // second part changed, and the check that the parts fit together.
 #include "trackio/early_track_save.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,16 +20,11 @@ namespace {
 // Offset of the header's size field.
 constexpr std::uint64_t kHeaderSizeField = 4;
 
-std::size_t KindIndex(std::string_view tag) {
-    const ChunkKind* kind = FindChunkKind(tag);
-    return kind != nullptr ? static_cast<std::size_t>(kind - ChunkKinds().data()) : kChunkKindCount;
-}
-
 }  // namespace
 
 EarlyTrackSave::EarlyTrackSave(TrackDocument& doc, const std::string& name, std::string_view firstChanging,
                                FileOps& ops, std::uint64_t smallestEarly)
-    : doc_(doc), ops_(ops), file_(SavedTrackFileName(name), ops), split_(KindIndex(firstChanging)) {
+    : doc_(doc), ops_(ops), file_(SavedTrackFileName(name), ops), split_(ChunkKindIndex(firstChanging)) {
     // A track whose sizes do not fit before the change may fit after it:
     // then everything waits for finish(), which says so if it still fails.
     if (NamesAFolder(name) || !PrepareTrackForSave(doc_)) return;
@@ -79,7 +75,7 @@ std::uint64_t EarlyTrackSave::fileLength() const { return static_cast<std::uint6
 
 TrackResult EarlyTrackSave::writeLatePart() {
     const FileContent latePart = [this](Writer& out) {
-        WriteTrackFilePart(out, doc_, split_, kChunkKindCount);
+        WriteTrackFilePart(out, doc_, split_, ChunkKinds().size());
         return TrackResult{};
     };
     if (TrackResult written = file_.append(latePart, fileLength() - file_.size()); !written) {

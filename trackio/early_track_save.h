@@ -4,11 +4,11 @@
 // run works on the tubes, and only the rest is left for the end.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "trackio/atomic_file.h"
 #include "trackio/chunk_kinds.h"
@@ -57,8 +57,8 @@ private:
     TrackResult earlyResult_;
     // What the first part wrote: where each chunk's tag stands, and the
     // size fields as they were then.
-    std::array<std::uint64_t, kChunkKindCount> tagOffsets_{};
-    std::array<std::int32_t, kChunkKindCount> sizesWritten_{};
+    std::vector<std::uint64_t> tagOffsets_ = std::vector<std::uint64_t>(ChunkKinds().size());
+    std::vector<std::int32_t> sizesWritten_ = std::vector<std::int32_t>(ChunkKinds().size());
     std::int32_t headerSizeWritten_ = 0;
 };
 

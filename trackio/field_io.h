@@ -26,6 +26,9 @@
 //                               chunk, at list[index]; a load appends it and
 //                               sets `index`
 //   grid(columns, rows, cells)  columns x rows singles, the counts stored elsewhere
+//   presence(flag)              nothing on disk: a read sets the flag, so that a
+//                               chunk that only some files have is saved again
+//                               only where it was loaded
 #pragma once
 
 #include <algorithm>
@@ -111,7 +114,24 @@ private:
     }
 };
 
-class FieldReader {
+// The common case of the three directions below: the count directly followed
+// by its records.
+template <class Io>
+struct ListShorthands {
+    template <class T, class... Context>
+    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
+        Io& io = static_cast<Io&>(*this);
+        io.records(io.count(l), l, minRecordSize, context...);
+    }
+
+    template <class T>
+    void fixedList(List<T>& l, std::uint64_t recordSize) {
+        Io& io = static_cast<Io&>(*this);
+        io.fixedRecords(io.count(l), l, recordSize);
+    }
+};
+
+class FieldReader : public ListShorthands<FieldReader> {
 public:
     explicit FieldReader(Reader& r) : r_(r) {}
 
@@ -123,6 +143,7 @@ public:
     void text(Text& t) { t = ReadText(r_, ReadInt32(r_)); }
     void reserved(std::uint64_t n) { r_.skip(n); }
     void constant(std::int32_t /*written*/) { r_.skip(4); }
+    void presence(bool& present) { present = true; }
 
     template <class T>
     std::int64_t count(const List<T>& /*list*/) {
@@ -169,17 +190,6 @@ public:
         if (!indexFits(list, 1)) return;
         index = static_cast<std::uint32_t>(list.size());
         transfer(*this, list.emplace_back());
-    }
-
-    // The common case: the count directly followed by its records.
-    template <class T, class... Context>
-    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
-        records(count(l), l, minRecordSize, context...);
-    }
-
-    template <class T>
-    void fixedList(List<T>& l, std::uint64_t recordSize) {
-        fixedRecords(count(l), l, recordSize);
     }
 
     void grid(std::int32_t columns, std::int32_t rows, List<float>& cells);
@@ -235,7 +245,7 @@ private:
 
 // Adds up the bytes that a writer would emit, and checks what the writer
 // trusts: that every list holds as many records as the count written for it.
-class SizeCounter {
+class SizeCounter : public ListShorthands<SizeCounter> {
 public:
     void int32(std::int32_t /*v*/) { total_ += 4; }
     void int24(std::int32_t /*v*/) { total_ += 4; }
@@ -245,6 +255,7 @@ public:
     void text(const Text& t) { total_ += 4 + t.size(); }
     void reserved(std::uint64_t n) { total_ += n; }
     void constant(std::int32_t /*v*/) { total_ += 4; }
+    void presence(bool /*present*/) {}
 
     template <class T>
     std::int64_t count(const List<T>& list) {
@@ -288,17 +299,6 @@ public:
         transfer(*this, const_cast<T&>(list[index]));
     }
 
-    // The common case: the count directly followed by its records.
-    template <class T, class... Context>
-    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
-        records(count(l), l, minRecordSize, context...);
-    }
-
-    template <class T>
-    void fixedList(List<T>& l, std::uint64_t recordSize) {
-        fixedRecords(count(l), l, recordSize);
-    }
-
     void grid(std::int32_t columns, std::int32_t rows, const List<float>& cells);
 
     // Starts the count of one chunk's bytes after its size field.
@@ -324,7 +324,7 @@ private:
     std::optional<TrackError> error_;
 };
 
-class FieldWriter {
+class FieldWriter : public ListShorthands<FieldWriter> {
 public:
     explicit FieldWriter(Writer& w) : w_(w) {}
 
@@ -339,6 +339,7 @@ public:
     }
     void reserved(std::uint64_t n) { WriteZeros(w_, static_cast<std::size_t>(n)); }
     void constant(std::int32_t v) { WriteInt32(w_, v); }
+    void presence(bool /*present*/) {}
 
     template <class T>
     std::int64_t count(const List<T>& list) {
@@ -402,17 +403,6 @@ public:
     template <class T>
     void element(List<T>& list, std::uint32_t index) {
         transfer(*this, list[index]);
-    }
-
-    // The common case: the count directly followed by its records.
-    template <class T, class... Context>
-    void list(List<T>& l, std::uint64_t minRecordSize, Context&... context) {
-        records(count(l), l, minRecordSize, context...);
-    }
-
-    template <class T>
-    void fixedList(List<T>& l, std::uint64_t recordSize) {
-        fixedRecords(count(l), l, recordSize);
     }
 
     void grid(std::int32_t /*columns*/, std::int32_t /*rows*/, const List<float>& cells) {

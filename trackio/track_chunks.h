@@ -1,35 +1,62 @@
-// "TRCK" with its records and trailers, "INFO" with its one text, and "BEZR"
-// with its spline records: read, written and counted.
+// The field lists of "TRCK", "INFO" and "BEZR": each transfer() lists the
+// fields in the order in which they stand in the file, for the chunk
+// operations of trackio/chunk_frame.h.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "trackio/codec.h"
 #include "trackio/document.h"
-#include "trackio/field_io.h"
 
 namespace vk {
 
-inline constexpr std::string_view kTrckTag = "TRCK";
-inline constexpr std::string_view kInfoTag = "INFO";
-inline constexpr std::string_view kBezrTag = "BEZR";
+// 28 bytes plus the characters of its text.
+inline constexpr std::uint64_t kTrackRecordMinSize = 28;
+// Ten singles, three flags and 17 reserved bytes: no field varies in length.
+inline constexpr std::uint64_t kBezierRecordSize = 60;
 
-// Readers start just past the tag and stop just past the child count.
-void ReadTrackChunk(Reader& r, TrackDocument& doc);
-void ReadInfoChunk(Reader& r, TrackDocument& doc);
-void ReadBezierChunk(Reader& r, TrackDocument& doc);
+template <class Io>
+void transfer(Io& io, TrackRecord& t) {
+    io.flag(t.flag);
+    io.reserved(7);
+    io.text(t.text);
+    io.int24(t.value1);
+    io.int24(t.value2);
+    io.int24(t.value3);
+    io.int24(t.value4);
+}
 
-// Writers append the chunk from its tag to its child count, nested chunks not
-// included, with the size field and child count as they stand in `doc`.
-void WriteTrackChunk(Writer& w, const TrackDocument& doc);
-void WriteInfoChunk(Writer& w, const TrackDocument& doc);
-void WriteBezierChunk(Writer& w, const TrackDocument& doc);
+template <class Io>
+void transfer(Io& io, TrckChunk& c) {
+    io.int32(c.trackHeader1);
+    // The record count and the records are parted by a carried integer.
+    const std::int64_t n = io.count(c.trackRecords);
+    io.int32(c.trackHeader2);
+    io.records(n, c.trackRecords, kTrackRecordMinSize);
+    for (std::int32_t& trailer : c.trackTrailers) io.int24(trailer);
+    io.reserved(16);
+}
 
-// The chunk's own bytes after its size field through its child count, nested
-// chunks not included.
-std::uint64_t CountTrackChunk(SizeCounter& io, const TrackDocument& doc);
-std::uint64_t CountInfoChunk(SizeCounter& io, const TrackDocument& doc);
-std::uint64_t CountBezierChunk(SizeCounter& io, const TrackDocument& doc);
+template <class Io>
+void transfer(Io& io, InfoChunk& c) {
+    io.reserved(16);
+    io.text(c.infoText);
+}
+
+template <class Io>
+void transfer(Io& io, BezierRecord& b) {
+    for (float& value : b.values) io.single(value);
+    // The flags stand on disk in the order 1, 3, 2.
+    io.flag(b.flag1);
+    io.flag(b.flag3);
+    io.flag(b.flag2);
+    io.reserved(17);
+}
+
+template <class Io>
+void transfer(Io& io, BezrChunk& c) {
+    io.reserved(16);
+    io.fixedList(c.bezierRecords, kBezierRecordSize);
+    io.reserved(16);
+}
 
 }  // namespace vk

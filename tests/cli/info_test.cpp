@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/cli_test_support.h"
+#include "trackio/chunk_kinds.h"
 #include "trackio/group_thousands.h"
 #include "trackio/share_of_file.h"
 
@@ -32,9 +33,6 @@ std::string RecordLine(const std::string& label, const std::string& value) {
     return line + std::string(12 - value.size(), ' ') + value + "\n";
 }
 
-const char* const kSavedTreeWithTerrain[] = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC",
-                                             "FREN", "TUBE", "CATW", "SCEN", "SCOB", "TERA", "ENVC"};
-
 TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
     const RunResult generated =
         Run({"generate", "-o", Path("gen"), "--seed", "7", "--columns", "3", "--terrain-size", "5x4"});
@@ -46,11 +44,13 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
     EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.err, "");
     std::size_t at = 0;
-    for (const char* tag : kSavedTreeWithTerrain) {
-        at = table.out.find("\n  " + std::string(tag) + " ", at);
+    // A track with terrain holds every kind, in the order of the table.
+    for (const ChunkKind& kind : ChunkKinds()) {
+        const std::string tag(kind.tag);
+        at = table.out.find("\n  " + tag + " ", at);
         ASSERT_NE(at, std::string::npos) << tag << " missing or out of order:\n" << table.out;
     }
-    EXPECT_EQ(Occurrences(table.out, "  known\n"), 14U);
+    EXPECT_EQ(Occurrences(table.out, "  known\n"), ChunkKinds().size());
     EXPECT_NE(table.out.find("\n  TRCK              32"), std::string::npos) << table.out;
     const struct {
         const char* label;
@@ -77,9 +77,9 @@ TEST_F(InfoTest, TableAndJsonShowTheWalkAndEveryCount) {
     const RunResult json = Run({"info", track, "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json report = nlohmann::json::parse(json.out);
-    ASSERT_EQ(report["chunks"].size(), 14U) << json.out;
-    for (std::size_t i = 0; i < 14; ++i) {
-        EXPECT_EQ(report["chunks"][i]["tag"], kSavedTreeWithTerrain[i]);
+    ASSERT_EQ(report["chunks"].size(), ChunkKinds().size()) << json.out;
+    for (std::size_t i = 0; i < ChunkKinds().size(); ++i) {
+        EXPECT_EQ(report["chunks"][i]["tag"], std::string(ChunkKinds()[i].tag));
         EXPECT_EQ(report["chunks"][i]["known"], true);
     }
     EXPECT_EQ(report["chunks"][0]["offset"], 32);

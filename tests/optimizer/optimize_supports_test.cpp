@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "checks/shape_check.h"
 #include "optimizer/compact_tube_list.h"
 #include "tests/support/structure.h"
+#include "trackio/chunk_kinds.h"
+#include "trackio/codec.h"
 
 namespace vk {
 namespace {
@@ -52,6 +56,20 @@ TEST(CompactTubeList, KeepsSurvivorsInTheirOrder) {
     }
 }
 
+// The bytes of every chunk that a save writes before the one that a run
+// changes: the early save of `strutwise optimize` writes them before the runs.
+std::vector<std::vector<std::uint8_t>> ChunksSavedBeforeTheChanged(const TrackDocument& doc) {
+    const std::span<const ChunkKind> kinds = ChunkKinds();
+    const std::size_t changed = ChunkKindIndex(kChunkChangedByOptimizer);
+    EXPECT_LT(changed, kinds.size()) << "the optimizer names a chunk kind that the table lacks";
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (std::size_t i = 0; i < changed && i < kinds.size(); ++i) {
+        Writer out(chunks.emplace_back());
+        kinds[i].write(out, doc);
+    }
+    return chunks;
+}
+
 TEST(OptimizeSupports, ChangesNothingButTheTubeList) {
     test::Structure s;
     const auto f = s.foundation(0, 0, 0);
@@ -61,7 +79,9 @@ TEST(OptimizeSupports, ChangesNothingButTheTubeList) {
     s.tube(OnNode(a), OnNode(b));
     s.doc.info.infoText = "kept";
     s.doc.tube.frame = ChunkFrame{1234, 7};
+    const auto savedBefore = ChunksSavedBeforeTheChanged(s.doc);
     OptimizeSupports(s.doc);
+    EXPECT_EQ(ChunksSavedBeforeTheChanged(s.doc), savedBefore);
 
     ASSERT_EQ(s.tubes().size(), 1U);
     EXPECT_TRUE(test::SameEnd(s.tubes()[0].end2, OnNode(b)));

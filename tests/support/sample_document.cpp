@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "trackio/codec.h"
+#include "trackio/container.h"
 #include "trackio/track_file.h"
 
 namespace vk::test {
@@ -135,6 +137,14 @@ std::vector<std::uint8_t> SavedImage(TrackDocument doc) {
     std::vector<std::uint8_t> image;
     if (!BuildTrackImage(doc, image)) image.clear();
     return image;
+}
+
+TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image) {
+    if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
+    image.resize(static_cast<std::size_t>(doc.headerSize) + 8);
+    Writer out(image, 0);
+    WriteTrackFile(out, doc);
+    return {};
 }
 
 }  // namespace vk::test

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "trackio/document.h"
+#include "trackio/large_block.h"
+#include "trackio/track_error.h"
 
 namespace vk::test {
 
@@ -22,5 +24,9 @@ TrackDocument MakeRichDocument(const SampleOptions& options = {});
 // The image that BuildTrackImage makes of a copy of `doc` (empty when the save
 // fails), for comparing documents bit for bit.
 std::vector<std::uint8_t> SavedImage(TrackDocument doc);
+
+// BuildTrackImage into a LargeBuffer: sized once and every byte written,
+// whatever the buffer held before.
+TrackResult BuildTrackImage(TrackDocument& doc, LargeBuffer& image);
 
 }  // namespace vk::test

@@ -16,6 +16,7 @@
 #include "tests/support/sample_document.h"
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/allocation_probe.h"
+#include "trackio/chunk_kinds.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -79,12 +80,13 @@ TEST(Container, WalkReportsEveryChunkInFileOrder) {
     TrackDocument doc;
     ChunkWalk walk;
     ASSERT_TRUE(LoadTrackImage(doc, file.bytes, &walk));
-    const std::vector<std::string> order = {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC",
-                                            "FREN", "TUBE", "CATW", "SCEN", "SCOB", "TERA", "ENVC"};
+    // The fixture holds every kind, in the order of the table.
+    const std::span<const ChunkKind> order = ChunkKinds();
     ASSERT_EQ(walk.size(), order.size());
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        EXPECT_EQ(walk[i].tag, order[i]);
-        EXPECT_EQ(walk[i].offset, static_cast<std::int64_t>(file.marks.at(order[i])));
+        const std::string tag(order[i].tag);
+        EXPECT_EQ(walk[i].tag, tag);
+        EXPECT_EQ(walk[i].offset, static_cast<std::int64_t>(file.marks.at(tag)));
         EXPECT_TRUE(walk[i].known);
     }
     EXPECT_EQ(walk[0].childCount, 4);
@@ -126,8 +128,8 @@ TEST(Container, UnknownChunksArePassedOverBySizePlusFour) {
 // unless only n holds a tag (the end of a chunk sized as our saves size them).
 TEST(Container, ADamagedTagIsSkippedWithANoteOrFailsWithItsOffset) {
     const test::File fixture = test::FixtureFile();
-    for (const char* tag : {"TRCK", "INFO", "BEZR", "SEGM", "SUPP", "FUND", "RASC", "FREN", "TUBE", "CATW", "SCEN",
-                            "SCOB", "TERA", "ENVC"}) {
+    for (const ChunkKind& kind : ChunkKinds()) {
+        const std::string tag(kind.tag);
         Image input = fixture.bytes;
         const std::size_t at = fixture.marks.at(tag);
         input[at] = 'U';  // "TRCK" -> "URCK": a tag that no reader knows

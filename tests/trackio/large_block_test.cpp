@@ -57,7 +57,7 @@ TEST(LargeBlock, ImageBuiltInAUsedBufferIsTheSaveImage) {
         buffer.resize(before);
         for (std::size_t i = 0; i < before; ++i) buffer.data()[i] = 0xCC;
         TrackDocument doc = large;
-        ASSERT_TRUE(BuildTrackImage(doc, buffer));
+        ASSERT_TRUE(test::BuildTrackImage(doc, buffer));
         EXPECT_TRUE(SameBytes(buffer.data(), buffer.size(), expected));
 
         TrackDocument loaded;
