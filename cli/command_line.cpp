@@ -24,7 +24,7 @@
 #include "cli/optimize_command.h"
 #include "cli/render_command.h"
 #include "cli/resave_command.h"
-#include "cli/thousands_separator.h"
+#include "text/thousands_separator.h"
 
 namespace vk {
 

@@ -12,8 +12,8 @@
 #include "cli/exit_codes.h"
 #include "cli/picture_name.h"
 #include "cli/track_steps.h"
+#include "text/printable_bytes.h"
 #include "trackio/atomic_file.h"
-#include "trackio/printable_bytes.h"
 #include "trackio/track_error.h"
 
 namespace vk {

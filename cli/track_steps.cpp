@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "trackio/printable_bytes.h"
+#include "text/printable_bytes.h"
 #include "trackio/utf8_path.h"
 
 namespace vk {

@@ -10,8 +10,8 @@
 #include <random>
 #include <utility>
 
+#include "text/printable_bytes.h"
 #include "trackio/file_block_sink.h"
-#include "trackio/printable_bytes.h"
 
 #include "trackio/utf8_path.h"
 

@@ -7,9 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "text/group_thousands.h"
 #include "trackio/codec.h"
 #include "trackio/container.h"
-#include "trackio/group_thousands.h"
 #include "trackio/track_file.h"
 
 namespace vk {

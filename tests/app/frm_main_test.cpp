@@ -36,8 +36,8 @@
 #include "tests/app/test_tracks.h"
 #include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/track_file.h"
 
 namespace vk {

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/cli_test_support.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 
 namespace vk::test {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "tests/support/cli_test_support.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/utf8_path.h"
 
 namespace vk::test {

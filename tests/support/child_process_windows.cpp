@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "tests/support/child_process.h"
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 

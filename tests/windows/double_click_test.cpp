@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 namespace {

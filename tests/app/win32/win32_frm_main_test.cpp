@@ -22,9 +22,9 @@
 #include "tests/app/win32/modal_operator.h"
 #include "tests/app/window_transitions.h"
 #include "tests/support/scripted_dialogs.h"
-#include "trackio/group_thousands.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/platform_error.h"
-#include "trackio/share_of_file.h"
 #include "trackio/track_file.h"
 
 #include <commctrl.h>
