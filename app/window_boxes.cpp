@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/form_design.h"
+#include "fileio/utf8_path.h"
 #include "text/printable_bytes.h"
-#include "trackio/utf8_path.h"
 
 namespace vk {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "app/form_design.h"
 #include "app/win32/command_line_files.h"
+#include "fileio/platform_error.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
@@ -24,7 +25,6 @@
 #include "tests/support/scripted_dialogs.h"
 #include "text/group_thousands.h"
 #include "text/share_of_file.h"
-#include "trackio/platform_error.h"
 #include "trackio/track_file.h"
 
 #include <commctrl.h>
