@@ -20,7 +20,8 @@ TrackResult AppendTrackContent(AtomicFileWrite& file, std::uint64_t expectedSize
             },  // the Writer has handed over its last block
             expectedSize));
     } catch (const std::bad_alloc&) {
-        TrackResult failed{TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to write it"}};
+        TrackResult failed{
+            TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to write it"}};
         if (std::optional<std::string> left = file.abandon()) failed.warnings.push_back(std::move(*left));
         return failed;
     }
