@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
 
 namespace vk {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk {
 namespace {

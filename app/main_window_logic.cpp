@@ -12,13 +12,13 @@
 #include "app/command_line_place.h"
 #include "app/window_boxes.h"
 #include "dialogs/file_dialog.h"
+#include "fileio/utf8_path.h"
 #include "optimizer/optimization_report.h"
 #include "optimizer/optimizer.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/track_error.h"
 #include "trackio/track_file.h"
-#include "trackio/utf8_path.h"
 
 namespace vk {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/form_design.h"
-#include "trackio/printable_bytes.h"
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
+#include "text/printable_bytes.h"
 
 namespace vk {
 namespace {

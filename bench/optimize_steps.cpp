@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "fileio/atomic_file.h"
 #include "optimizer/optimizer.h"
-#include "trackio/atomic_file.h"
 #include "trackio/track_file.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "fileio/file_system.h"
+#include "fileio/large_block.h"
 #include "large_document.h"
-#include "trackio/file_system.h"
-#include "trackio/large_block.h"
 #include "trackio/track_file.h"
 
 namespace {

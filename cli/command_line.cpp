@@ -25,8 +25,8 @@
 #include "cli/optimize_command.h"
 #include "cli/render_command.h"
 #include "cli/resave_command.h"
-#include "cli/thousands_separator.h"
 #include "render/projection.h"
+#include "text/thousands_separator.h"
 
 namespace vk {
 

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk {
 

@@ -14,9 +14,9 @@
 #include "cli/exit_codes.h"
 #include "cli/json_text.h"
 #include "cli/track_steps.h"
+#include "text/group_thousands.h"
+#include "text/printable_bytes.h"
 #include "trackio/chunk_kinds.h"
-#include "trackio/group_thousands.h"
-#include "trackio/printable_bytes.h"
 
 namespace vk {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
 
 namespace vk {
 

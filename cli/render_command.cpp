@@ -9,8 +9,9 @@
 #include "cli/exit_codes.h"
 #include "cli/picture_name.h"
 #include "cli/track_steps.h"
-#include "trackio/atomic_file.h"
-#include "trackio/printable_bytes.h"
+#include "fileio/atomic_file.h"
+#include "text/printable_bytes.h"
+#include "trackio/file_failure.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -22,9 +23,9 @@ std::string PictureTitleName(const std::string& trackName) {
 bool SavePictureForCommand(const Picture& picture, const std::string& name, std::ostream& out, std::ostream& err) {
     const SlowStepNote note(err, "writing " + PrintableName(name));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.svg.data());
-    const TrackResult result = WriteFileAtomically(name, std::span(bytes, picture.svg.size()));
+    const FileResult result = WriteFileAtomically(name, std::span(bytes, picture.svg.size()));
     if (!result) {
-        err << "Error Saving Picture!\n" << FailureText(FileTask::Save, name, result) << '\n';
+        err << "Error Saving Picture!\n" << FailureText(FileTask::Save, name, TrackResultFrom(result)) << '\n';
         return false;
     }
     out << "Wrote " << PrintableName(name) << " (" << picture.svg.size() << " bytes)\n";

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 #undef GetOpenFileName
 #undef GetSaveFileName

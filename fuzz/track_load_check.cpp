@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "fileio/block_stream.h"
 #include "fuzz/fuzz_checks.h"
-#include "trackio/block_stream.h"
 #include "trackio/track_file.h"
 
 namespace vk::fuzz {

@@ -1,7 +1,7 @@
 // The count lines of Optimize Supports, grouped as the user's locale groups.
 #include "optimizer/optimization_report.h"
 
-#include "trackio/group_thousands.h"
+#include "text/group_thousands.h"
 
 namespace vk {
 

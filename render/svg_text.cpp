@@ -6,37 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace vk {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Length of the valid UTF-8 sequence that starts at text[i], or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    const std::uint8_t lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t low = 0;  // the smallest code point of that length: no overlong forms
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, low = 0x80, code = lead & 0x1FU;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, low = 0x800, code = lead & 0x0FU;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, low = 0x10000, code = lead & 0x07U;
-    } else {
-        return 0;
-    }
-    if (length > text.size() - i) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3FU);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    // U+FFFE and U+FFFF are not characters that XML allows.
-    if (code < low || code > 0x10FFFF || surrogate || code == 0xFFFE || code == 0xFFFF) return 0;
+// Length of the UTF-8 sequence at text[i] that XML allows, or 0: well-formed,
+// and neither U+FFFE nor U+FFFF, which XML does not allow as characters.
+std::size_t XmlSequenceLength(std::string_view text, std::size_t i) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 3 && (text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF")) return 0;
     return length;
 }
 
@@ -77,7 +59,7 @@ std::string XmlText(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceLength(text, i);
+        const std::size_t length = XmlSequenceLength(text, i);
         if (length == 0) {
             out += kReplacement;
             ++i;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "trackio/group_thousands.h"
+#include "text/group_thousands.h"
+#include "trackio/file_failure.h"
 
 namespace vk {
 
@@ -115,8 +116,13 @@ bool Reader::nextWindow() {
         windowAt_ = at;
         return true;
     }
-    if (const std::optional<TrackError>& error = stream_->error(); error && !error_) {
-        error_ = *error;
+    if (stream_->outOfMemory() && !error_) {
+        error_ = TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to read it"};
+        end_ = cur_;
+        return false;
+    }
+    if (const FileFailure& failed = stream_->error(); failed && !error_) {
+        error_ = FileStepError(FileStep::Read, *failed);
         end_ = cur_;
         return false;
     }

@@ -16,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "trackio/block_stream.h"
+#include "fileio/block_sink.h"
+#include "fileio/block_stream.h"
+#include "fileio/large_block.h"
 #include "trackio/document.h"
-#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk {
@@ -171,19 +172,6 @@ private:
     std::string chunk_;
     std::int64_t record_ = -1;
     std::optional<TrackError> error_;
-};
-
-// Where a streaming Writer sends its bytes: each block it has filled is handed
-// over in order, and the sink gives the next one to fill. A save streams its
-// file this way, so that the whole image never sits in memory.
-class BlockSink {
-public:
-    virtual ~BlockSink() = default;
-    // Takes the bytes written into the block handed out last (none on the
-    // first call) and returns the next block: never smaller than the first.
-    virtual std::span<std::uint8_t> next(std::span<const std::uint8_t> filled) = 0;
-    // Takes the bytes written into the last block; no block follows.
-    virtual void last(std::span<const std::uint8_t> filled) = 0;
 };
 
 // Writes fields into a byte vector (or a LargeBuffer) from a given offset on

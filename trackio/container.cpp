@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
+#include "text/group_thousands.h"
+#include "text/printable_bytes.h"
 #include "trackio/chunk_kinds.h"
-#include "trackio/group_thousands.h"
-#include "trackio/printable_bytes.h"
 
 namespace vk {
 

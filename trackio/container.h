@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "trackio/block_stream.h"
+#include "fileio/block_stream.h"
+#include "fileio/large_block.h"
 #include "trackio/chunk_walk.h"
 #include "trackio/codec.h"
 #include "trackio/document.h"
-#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "trackio/large_block.h"
+#include "fileio/large_block.h"
 
 namespace vk {
 

@@ -8,9 +8,11 @@
 #include <system_error>
 #include <utility>
 
+#include "text/group_thousands.h"
 #include "trackio/codec.h"
 #include "trackio/container.h"
-#include "trackio/group_thousands.h"
+#include "trackio/file_failure.h"
+#include "trackio/streamed_track_write.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -30,7 +32,7 @@ EarlyTrackSave::EarlyTrackSave(TrackDocument& doc, const std::string& name, std:
     if (NamesAFolder(name) || !PrepareTrackForSave(doc_)) return;
     if (fileLength() < smallestEarly) return;
     early_ = true;
-    earlyResult_ = file_.open();
+    earlyResult_ = TrackResultFrom(file_.open());
     if (!earlyResult_) return;
     for (std::size_t i = 0; i < split_; ++i) sizesWritten_[i] = ChunkKinds()[i].frame(doc_).ChunkSize;
     headerSizeWritten_ = doc_.headerSize;
@@ -46,13 +48,10 @@ EarlyTrackSave::~EarlyTrackSave() {
 }
 
 void EarlyTrackSave::writeEarlyPart() {
-    earlyResult_ = file_.append(
-        [this](Writer& out) {
-            WriteFileHeader(out, doc_);
-            WriteTrackFilePart(out, doc_, 0, split_, tagOffsets_);
-            return TrackResult{};
-        },
-        fileLength());
+    earlyResult_ = AppendTrackContent(file_, fileLength(), [this](Writer& out) {
+        WriteFileHeader(out, doc_);
+        WriteTrackFilePart(out, doc_, 0, split_, tagOffsets_);
+    });
 }
 
 TrackResult EarlyTrackSave::finish() {
@@ -68,17 +67,14 @@ TrackResult EarlyTrackSave::finish() {
         return ready;
     }
     if (TrackResult written = writeLatePart(); !written) return written;
-    return file_.commit();
+    return TrackResultFrom(file_.commit());
 }
 
 std::uint64_t EarlyTrackSave::fileLength() const { return static_cast<std::uint64_t>(doc_.headerSize) + 8; }
 
 TrackResult EarlyTrackSave::writeLatePart() {
-    const FileContent latePart = [this](Writer& out) {
-        WriteTrackFilePart(out, doc_, split_, ChunkKinds().size());
-        return TrackResult{};
-    };
-    if (TrackResult written = file_.append(latePart, fileLength() - file_.size()); !written) {
+    const auto latePart = [this](Writer& out) { WriteTrackFilePart(out, doc_, split_, ChunkKinds().size()); };
+    if (TrackResult written = AppendTrackContent(file_, fileLength() - file_.size(), latePart); !written) {
         return written;
     }
     // Only a chunk that holds a changed one can have a new size; its size
@@ -86,7 +82,7 @@ TrackResult EarlyTrackSave::writeLatePart() {
     const auto mend = [this](std::uint64_t at, std::int32_t size) {
         std::array<std::uint8_t, 4> field{};
         StoreBigEndian32(field.data(), static_cast<std::uint32_t>(size));
-        return file_.overwrite(at, field);
+        return TrackResultFrom(file_.overwrite(at, field));
     };
     for (std::size_t i = 0; i < split_; ++i) {
         const ChunkKind& kind = ChunkKinds()[i];

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "trackio/atomic_file.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_system.h"
 #include "trackio/chunk_kinds.h"
 #include "trackio/document.h"
-#include "trackio/file_system.h"
 #include "trackio/track_error.h"
 
 namespace vk {

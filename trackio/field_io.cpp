@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "trackio/group_thousands.h"
+#include "text/group_thousands.h"
 
 namespace vk {
 

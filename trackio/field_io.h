@@ -41,9 +41,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/group_thousands.h"
 #include "trackio/codec.h"
 #include "trackio/document.h"
-#include "trackio/group_thousands.h"
 #include "trackio/track_error.h"
 
 namespace vk {

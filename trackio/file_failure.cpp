@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "trackio/printable_bytes.h"
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
+#include "text/printable_bytes.h"
 
 namespace vk {
 
@@ -152,6 +152,13 @@ TrackError FileStepError(FileStep step, const PlatformError& error, const std::s
     failure.system = error;
     failure.advice = std::move(words.advice);
     return failure;
+}
+
+TrackResult TrackResultFrom(const FileResult& done) {
+    TrackResult result;
+    if (done.error) result = FileStepError(done.error->step, done.error->error, done.error->path);
+    result.warnings = done.warnings;
+    return result;
 }
 
 }  // namespace vk

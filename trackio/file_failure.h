@@ -6,23 +6,11 @@
 
 #include <string>
 
-#include "trackio/platform_error.h"
+#include "fileio/file_result.h"
+#include "fileio/platform_error.h"
 #include "trackio/track_error.h"
 
 namespace vk {
-
-// The steps of a load or a save at which the file system can refuse.
-enum class FileStep {
-    Open,             // opening the file of a load
-    Read,             // reading it
-    FollowLink,       // following the links from the name of a save to its file
-    CheckTarget,      // looking whether the file that a save replaces may be replaced
-    CreateBeside,     // creating the new file beside it
-    GivePermissions,  // giving the new file the permissions of the one it replaces
-    Write,            // writing the new file
-    Flush,            // flushing it to the disk and closing it
-    Replace,          // renaming it over the file it replaces
-};
 
 // The error of a failed step: CannotRead for the steps of a load (NoSuchFile
 // when the file or its folder is missing), CannotWrite for those of a save.
@@ -32,5 +20,9 @@ enum class FileStep {
 // folder is looked for on its way, and a folder named in the sentence is its
 // folder.
 TrackError FileStepError(FileStep step, const PlatformError& error, const std::string& path = "");
+
+// The outcome of the file module's step as the outcome of a load or a save:
+// its failure through FileStepError, its warnings as they are.
+TrackResult TrackResultFrom(const FileResult& done);
 
 }  // namespace vk

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "trackio/group_thousands.h"
-#include "trackio/printable_bytes.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/printable_bytes.h"
+#include "text/share_of_file.h"
 
 namespace vk {
 

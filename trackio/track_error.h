@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "trackio/platform_error.h"
+#include "fileio/platform_error.h"
 #include "trackio/skipped_chunks.h"
 
 namespace vk {

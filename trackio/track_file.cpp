@@ -1,16 +1,17 @@
-// LoadTrackFile and SaveTrackFile: the name rules and the file system around
-// the streamed load and the in-memory build.
+// LoadTrackFile and SaveTrackFile: the name rules, and the file module around
+// the streamed load and the streamed save.
 #include "trackio/track_file.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "trackio/atomic_file.h"
+#include "fileio/atomic_file.h"
+#include "fileio/file_system.h"
+#include "fileio/utf8_path.h"
 #include "trackio/container.h"
 #include "trackio/file_failure.h"
-#include "trackio/file_system.h"
-#include "trackio/utf8_path.h"
+#include "trackio/streamed_track_write.h"
 
 namespace vk {
 
@@ -87,13 +88,12 @@ TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& 
     }
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
     const auto length = static_cast<std::uint64_t>(doc.headerSize) + 8;
-    return WriteFileAtomically(
-        SavedTrackFileName(name), length,
-        [&doc](Writer& out) {
-            WriteTrackFile(out, doc);
-            return TrackResult{};
-        },
-        ops);
+    AtomicFileWrite file(SavedTrackFileName(name), ops);
+    if (FileResult opened = file.open(); !opened) return TrackResultFrom(opened);
+    if (TrackResult appended = AppendTrackContent(file, length, [&doc](Writer& out) { WriteTrackFile(out, doc); });
+        !appended)
+        return appended;
+    return TrackResultFrom(file.commit());
 }
 
 }  // namespace vk

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "trackio/block_stream.h"
+#include "fileio/block_stream.h"
+#include "fileio/file_system.h"
 #include "trackio/container.h"
 #include "trackio/document.h"
-#include "trackio/file_system.h"
 #include "trackio/track_error.h"
 
 namespace vk {

@@ -7,7 +7,7 @@
 
 #include <shellapi.h>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk {
 

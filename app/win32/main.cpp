@@ -6,11 +6,11 @@
 
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int nShowCmd) {
     vk::TrackDocument doc;
     vk::Win32CommonDialogService dialogs;
     vk::Win32FrmMain window(doc, dialogs);
-    window.Show(showCommand);
+    window.Show(nShowCmd);
     // "Open with", a shortcut or a track dropped on the program's icon: the
     // window is on screen by now, to own the boxes that the load may show.
     window.OpenFiles(vk::FilesOnCommandLine(GetCommandLineW()));

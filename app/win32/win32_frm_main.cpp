@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "app/form_design.h"
-#include "trackio/wide_text.h"
+#include "text/thousands_separator.h"
+#include "text/wide_text.h"
 
 namespace vk {
 namespace {
@@ -40,16 +41,6 @@ constexpr std::array<int, kControls.size()> kControlIds{kBtnLoadId, kBtnModId, k
 
 int ToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
 int ScaledFromDesign(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kDesignDpi); }
-
-std::string UserThousandsSeparator() {
-    std::array<wchar_t, LOCALE_NAME_MAX_LENGTH> separator{};
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator.data(),
-                                       static_cast<int>(separator.size()));
-    if (length <= 1) {
-        return ",";  // the pattern's own separator when the locale gives none
-    }
-    return Utf8FromWide({separator.data(), static_cast<std::size_t>(length - 1)});
-}
 
 // Tab leaves the multi-line text box for the next control, as in a dialog,
 // instead of typing a tab character.

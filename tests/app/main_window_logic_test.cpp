@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "app/command_line_place.h"
+#include "fileio/platform_error.h"
+#include "fileio/utf8_path.h"
 #include "tests/app/test_tracks.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_dialogs.h"
-#include "trackio/group_thousands.h"
-#include "trackio/platform_error.h"
-#include "trackio/share_of_file.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/track_file.h"
-#include "trackio/utf8_path.h"
 
 namespace vk::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
 
 namespace vk::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/cli_test_support.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 #include "trackio/chunk_kinds.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
 
 namespace vk::test {
 namespace {

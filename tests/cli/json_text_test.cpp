@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/json_text.h"
-#include "trackio/printable_bytes.h"
+#include "text/printable_bytes.h"
 
 namespace vk {
 namespace {

@@ -16,8 +16,8 @@
 #include "tests/support/cli_test_support.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/structure.h"
+#include "text/group_thousands.h"
 #include "trackio/early_track_save.h"
-#include "trackio/group_thousands.h"
 
 namespace vk::test {
 namespace {

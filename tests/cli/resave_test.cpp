@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "fileio/utf8_path.h"
 #include "tests/support/cli_test_support.h"
-#include "trackio/group_thousands.h"
-#include "trackio/share_of_file.h"
-#include "trackio/utf8_path.h"
+#include "text/group_thousands.h"
+#include "text/share_of_file.h"
 
 namespace vk::test {
 namespace {

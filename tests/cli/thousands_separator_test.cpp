@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/thousands_separator.h"
 #include "tests/support/cli_test_support.h"
+#include "text/thousands_separator.h"
 
 namespace vk {
 namespace {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "tests/support/child_process.h"
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 
@@ -62,7 +62,10 @@ std::wstring EnvironmentBlock(const ProcessEnvironment& environment) {
     }
     ::FreeEnvironmentStringsW(strings);
     for (const auto& [name, value] : environment.set) {
-        block += WideFromUtf8(name + "=" + value);
+        std::string entry = name;
+        entry += '=';
+        entry += value;
+        block += WideFromUtf8(entry);
         block.push_back(L'\0');
     }
     block.push_back(L'\0');

@@ -76,7 +76,7 @@ protected:
     // A generated track saved under `name` in the test folder; returns its path.
     std::string SaveGenerated(const std::string& name, const GeneratorOptions& options = {}) const {
         TrackDocument doc = GenerateTrack(options);
-        const std::string path = Path(name);
+        std::string path = Path(name);
         EXPECT_TRUE(SaveTrackFile(doc, path).ok());
         return path;
     }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fileio/large_block.h"
 #include "trackio/document.h"
-#include "trackio/large_block.h"
 #include "trackio/track_error.h"
 
 namespace vk::test {

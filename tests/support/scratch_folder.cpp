@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "fileio/utf8_path.h"
 #include "tests/support/child_process.h"
-#include "trackio/utf8_path.h"
 
 namespace vk::test {
 namespace {

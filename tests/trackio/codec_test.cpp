@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/support/track_fixture.h"
+#include "text/group_thousands.h"
 #include "trackio/codec.h"
-#include "trackio/group_thousands.h"
 
 namespace vk {
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "fileio/utf8_path.h"
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/early_track_save.h"
-#include "trackio/utf8_path.h"
 
 namespace vk {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/large_block.h"
 #include "tests/support/sample_document.h"
-#include "trackio/large_block.h"
 #include "trackio/track_file.h"
 
 namespace vk {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "fileio/block_stream.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/allocation_probe.h"
 #include "tests/trackio/platform_codes.h"
-#include "trackio/block_stream.h"
 #include "trackio/track_file.h"
 
 namespace vk {

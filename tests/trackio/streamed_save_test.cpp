@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fileio/file_block_sink.h"
+#include "fileio/utf8_path.h"
 #include "generator/track_generator.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/trackio/platform_codes.h"
 #include "trackio/container.h"
-#include "trackio/file_block_sink.h"
-#include "trackio/utf8_path.h"
 
 namespace vk {
 namespace {

@@ -23,12 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "fileio/atomic_file.h"
+#include "fileio/file_system.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/track_fixture.h"
 #include "tests/trackio/platform_codes.h"
-#include "trackio/atomic_file.h"
-#include "trackio/file_system.h"
+#include "trackio/file_failure.h"
 #include "trackio/track_file.h"
 
 namespace vk {
@@ -225,7 +226,7 @@ TEST_F(TrackFileTest, AFailedStepOfTheSaveLeavesTheTargetAsItWas) {
             const std::string target = Path("coaster.vktrack");
             if (exists) Write(target, old);
             FailingOps ops(failAt);
-            const TrackResult result = WriteFileAtomically(target, image, ops);
+            const TrackResult result = TrackResultFrom(WriteFileAtomically(target, image, ops));
             ASSERT_FALSE(result) << failAt;
             EXPECT_EQ(result.error->code, TrackErrorCode::CannotWrite);
             const std::string what = failAt == 0   ? "no new file could be made in the folder " + dir_.string()
@@ -482,7 +483,7 @@ TEST_F(TrackFileTest, TheFolderIsFlushedAfterTheRenameAndAFailureIsAWarning) {
     const std::string target = Path("coaster.vktrack");
     const Image image = test::SavedImage(test::MakeRichDocument());
     FolderFlushes ops(true);
-    const TrackResult result = WriteFileAtomically(target, image, ops);
+    const TrackResult result = TrackResultFrom(WriteFileAtomically(target, image, ops));
     ASSERT_TRUE(result) << "the file is in place";
     EXPECT_EQ(ops.flushed, std::vector<std::string>{target});
     ASSERT_EQ(result.warnings.size(), 1U);
@@ -564,7 +565,7 @@ TEST_F(TrackFileTest, AnInterruptionOnceTheFileIsInPlaceLetsTheSaveSucceed) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 InterruptedReplace ops(signal, inRename);
-                const TrackResult result = WriteFileAtomically(target, image, ops);
+                const TrackResult result = TrackResultFrom(WriteFileAtomically(target, image, ops));
                 ::_exit(result && result.warnings.empty() ? 0 : 1);
             }
             int status = 0;

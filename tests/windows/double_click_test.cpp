@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tests/support/scratch_folder.h"
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <thread>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk::test {
 namespace {

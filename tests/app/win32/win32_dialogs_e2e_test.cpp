@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dialogs/win32_common_dialog_service.h"
+#include "fileio/utf8_path.h"
 #include "optimizer/optimizer.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
 #include "tests/support/scratch_folder.h"
 #include "trackio/track_file.h"
-#include "trackio/utf8_path.h"
 
 namespace vk::test {
 namespace {

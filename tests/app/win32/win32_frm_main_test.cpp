@@ -16,12 +16,12 @@
 
 #include "app/form_design.h"
 #include "app/win32/command_line_files.h"
+#include "fileio/utf8_path.h"
 #include "tests/app/test_tracks.h"
 #include "tests/app/win32/modal_operator.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_dialogs.h"
 #include "trackio/track_file.h"
-#include "trackio/utf8_path.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

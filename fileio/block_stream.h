@@ -15,9 +15,8 @@
 #include <span>
 #include <thread>
 
-#include "trackio/large_block.h"
-#include "trackio/platform_error.h"
-#include "trackio/track_error.h"
+#include "fileio/large_block.h"
+#include "fileio/platform_error.h"
 
 namespace vk {
 
@@ -87,7 +86,10 @@ public:
     // valid until the next call.
     std::span<const std::uint8_t> next(std::span<const std::uint8_t> carry);
 
-    [[nodiscard]] const std::optional<TrackError>& error() const { return error_; }
+    // The failure of the read that ended the stream, if one did.
+    [[nodiscard]] const FileFailure& error() const { return error_; }
+    // Whether the stream had no memory for its blocks: then no block follows.
+    [[nodiscard]] bool outOfMemory() const { return outOfMemory_; }
 
 private:
     static constexpr std::size_t kMaxSlots = 4;
@@ -118,7 +120,8 @@ private:
     bool inputEnded_ = false;       // fill() met the end, or a failure
     std::size_t nextSlot_ = 0;      // the slot that next() hands out next
     std::size_t heldSlot_ = kNone;  // the slot of the stretch handed out last
-    std::optional<TrackError> error_;
+    FileFailure error_;
+    bool outOfMemory_ = false;
 
     // With read-ahead: the thread and what it shares with the caller.
     std::thread reader_;

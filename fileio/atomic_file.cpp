@@ -2,18 +2,17 @@
 // the order of the steps and the clean-up after a failed one. The system
 // calls themselves are behind FileOps, so this file is the same on every
 // platform.
-#include "trackio/atomic_file.h"
+#include "fileio/atomic_file.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <utility>
 
-#include "trackio/file_block_sink.h"
-#include "trackio/printable_bytes.h"
+#include "fileio/file_block_sink.h"
+#include "text/printable_bytes.h"
 
-#include "trackio/utf8_path.h"
+#include "fileio/utf8_path.h"
 
 namespace vk {
 
@@ -39,15 +38,14 @@ std::string FolderOf(const std::string& file) { return Utf8FromPath(PathFromUtf8
 
 AtomicFileWrite::AtomicFileWrite(std::string target, FileOps& ops) : target_(std::move(target)), ops_(ops) {}
 
-TrackResult AtomicFileWrite::open() {
+FileResult AtomicFileWrite::open() {
     // A link stays a link: the file at its end is the one replaced.
     if (FileFailure failed = ops_.resolveLinks(target_, file_)) {
-        return {FileStepError(FileStep::FollowLink, *failed, target_)};
+        return FileError{FileStep::FollowLink, *failed, target_};
     }
     // Before anything is written: a read-only file is never replaced, though
     // a rename could (on POSIX, where only the folder's permissions count).
-    if (FileFailure failed = ops_.checkReplaceable(file_))
-        return {FileStepError(FileStep::CheckTarget, *failed, file_)};
+    if (FileFailure failed = ops_.checkReplaceable(file_)) return FileError{FileStep::CheckTarget, *failed, file_};
     FileFailure created;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = TemporaryName(FolderOf(file_));
@@ -62,57 +60,41 @@ TrackResult AtomicFileWrite::open() {
         fd_ = -1;
         ops_.removeOnInterrupt("");
         // The temporary name only says in which folder it failed.
-        TrackError failure = FileStepError(FileStep::CreateBeside, *created, temporary_);
+        FileError failure{FileStep::CreateBeside, *created, temporary_};
         temporary_.clear();
-        return {std::move(failure)};
+        return failure;
     }
     if (FileFailure failed = ops_.copyOwnerAndPermissions(file_, fd_))
         return giveUp(FileStep::GivePermissions, *failed);
     return {};
 }
 
-TrackResult AtomicFileWrite::append(const FileContent& content, std::uint64_t expectedSize) {
-    TrackResult made;
+FileResult AtomicFileWrite::append(const FileContent& content, std::uint64_t expectedSize) {
     FileFailure writeFailure;
-    try {
+    {
         FileBlockSink sink(ops_, fd_, size_, expectedSize);
-        {
-            Writer out(sink);
-            made = content(out);
-        }  // the last block is handed over
+        content(sink);
         writeFailure = sink.error();
         size_ += sink.written();
-    } catch (const std::bad_alloc&) {
-        made = {TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to write it"}};
-    }
-    if (!made) {
-        if (std::optional<std::string> left = abandon()) made.warnings.push_back(std::move(*left));
-        return made;
     }
     if (writeFailure) return giveUp(FileStep::Write, *writeFailure);
     return {};
 }
 
-TrackResult AtomicFileWrite::append(std::span<const std::uint8_t> bytes) {
+FileResult AtomicFileWrite::append(std::span<const std::uint8_t> bytes) {
     const std::uint64_t start = size_;
     if (FileFailure failed = WriteAll(ops_, fd_, bytes, size_)) return giveUp(FileStep::Write, *failed);
     ops_.startWriteback(fd_, start, bytes.size());
     return {};
 }
 
-TrackResult AtomicFileWrite::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t written = 0;
-        FileFailure failed = ops_.writeAt(fd_, offset + done, bytes.data() + done, bytes.size() - done, written);
-        if (!failed && written == 0) failed = NothingWritten();
-        if (failed) return giveUp(FileStep::Write, *failed);
-        done += written;
-    }
+FileResult AtomicFileWrite::overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    std::uint64_t written = 0;
+    if (FileFailure failed = WriteAll(ops_, fd_, bytes, written, offset)) return giveUp(FileStep::Write, *failed);
     return {};
 }
 
-TrackResult AtomicFileWrite::commit() {
+FileResult AtomicFileWrite::commit() {
     if (FileFailure failed = ops_.flush(fd_)) return giveUp(FileStep::Flush, *failed);
     const FileFailure closed = ops_.close(fd_);
     fd_ = -1;
@@ -130,7 +112,7 @@ TrackResult AtomicFileWrite::commit() {
     // The new file is in place; only a power cut before the folder reaches
     // the disk could still undo the rename. A failed flush is worth a warning,
     // not a failure.
-    TrackResult result;
+    FileResult result;
     if (FileFailure failed = ops_.flushFolder(file_)) {
         std::string warning = "the file is saved, but its folder could not be flushed to the disk";
         if (!failed->text.empty()) warning += ": " + failed->text;
@@ -159,24 +141,24 @@ std::optional<std::string> AtomicFileWrite::abandon() {
     return left;
 }
 
-TrackResult AtomicFileWrite::giveUp(FileStep step, const PlatformError& error) {
-    TrackResult result{FileStepError(step, error, file_)};
+FileResult AtomicFileWrite::giveUp(FileStep step, const PlatformError& error) {
+    FileResult result{FileError{step, error, file_}};
     if (std::optional<std::string> left = abandon()) result.warnings.push_back(std::move(*left));
     return result;
 }
 
-TrackResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {
+FileResult WriteFileAtomically(const std::string& target, std::span<const std::uint8_t> bytes, FileOps& ops) {
     AtomicFileWrite write(target, ops);
-    if (TrackResult opened = write.open(); !opened) return opened;
-    if (TrackResult appended = write.append(bytes); !appended) return appended;
+    if (FileResult opened = write.open(); !opened) return opened;
+    if (FileResult appended = write.append(bytes); !appended) return appended;
     return write.commit();
 }
 
-TrackResult WriteFileAtomically(const std::string& target, std::uint64_t expectedSize, const FileContent& content,
-                                FileOps& ops) {
+FileResult WriteFileAtomically(const std::string& target, std::uint64_t expectedSize, const FileContent& content,
+                               FileOps& ops) {
     AtomicFileWrite write(target, ops);
-    if (TrackResult opened = write.open(); !opened) return opened;
-    if (TrackResult appended = write.append(content, expectedSize); !appended) return appended;
+    if (FileResult opened = write.open(); !opened) return opened;
+    if (FileResult appended = write.append(content, expectedSize); !appended) return appended;
     return write.commit();
 }
 

@@ -1,5 +1,6 @@
 // Memory for the few big blocks of a load, an optimizer run and a save: the
-// file image, the long lists of the document and the save image.
+// ring of blocks that a load reads into, the long lists of the document and
+// the blocks that a save writes from.
 //
 // For such blocks the work done in them is cheap; what costs is the first
 // touch of every fresh page, one page fault per 4 KiB (on a virtual machine a
@@ -9,7 +10,7 @@
 // 2 MiB. Smaller blocks come from operator new as usual, and so does every
 // block on a system without those calls (and under AddressSanitizer, whose
 // checks then cover the lists too). The platform calls live in
-// large_block.cpp and nowhere else.
+// mapped_block_posix.cpp and nowhere else.
 #pragma once
 
 #include <cstddef>
@@ -58,11 +59,10 @@ public:
     }
 };
 
-// A byte buffer for whole file images: the file read by a load, the image
-// built by a save. Unlike a std::vector<std::uint8_t> it never clears the
-// bytes it adds, since a read or a build overwrites every one of them, and one
-// buffer can serve a load and then the save that follows it, so that the save
-// writes into memory that the load has already touched.
+// A byte buffer for the blocks of a streamed load or save (and for a whole
+// file image built in memory). Unlike a std::vector<std::uint8_t> it never
+// clears the bytes it adds, since a read or a build overwrites every one of
+// them, and it can be sized again and again without giving back its memory.
 class LargeBuffer {
 public:
     LargeBuffer() = default;

@@ -1,5 +1,5 @@
 // UTF-8 <-> UTF-16 over the Windows converters.
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 #include <windows.h>
 

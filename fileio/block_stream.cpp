@@ -1,13 +1,11 @@
 // The ring of blocks behind a streamed load, and the thread that reads ahead.
-#include "trackio/block_stream.h"
+#include "fileio/block_stream.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
 #include <system_error>
-
-#include "trackio/file_failure.h"
 
 namespace vk {
 
@@ -58,7 +56,7 @@ BlockStream::BlockStream(ByteInput& input, std::uint64_t size, std::span<const s
     try {
         blocks_.resize(slotCount_ * slotSize_);
     } catch (const std::bad_alloc&) {
-        error_ = TrackError{TrackErrorCode::OutOfMemory, "", -1, -1, "there is not enough memory to read it"};
+        outOfMemory_ = true;
         slotCount_ = 0;
         return;
     }
@@ -133,7 +131,7 @@ std::span<const std::uint8_t> BlockStream::next(std::span<const std::uint8_t> ca
     }
     const Slot& slot = slots_[i];
     if (slot.readError) {
-        error_ = FileStepError(FileStep::Read, *slot.readError);
+        error_ = slot.readError;
         return carry;
     }
     if (slot.filled == 0) return carry;

@@ -1,9 +1,10 @@
-// Huge-page-friendly blocks over mmap and madvise where the system has them,
-// operator new elsewhere.
-#include "trackio/large_block.h"
+// Blocks mapped with mmap and advised for huge pages with madvise, on Linux.
+// Elsewhere, and under AddressSanitizer (whose checks then cover the lists
+// too), every block comes from operator new.
+#include "fileio/mapped_block.h"
 
-#include <cstring>
-#include <utility>
+#include <cstddef>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VK_LARGE_BLOCKS_MAPPED 0
@@ -23,18 +24,22 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+
+#include "fileio/large_block.h"
 #endif
 
 namespace vk {
 
-namespace {
-
 #if VK_LARGE_BLOCKS_MAPPED
 
-bool IsMapped(std::size_t bytes) { return bytes >= kLargeBlockSize; }
+namespace {
 
 // A mapped block takes whole huge pages.
 std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePageSize - 1) & ~(kHugePageSize - 1); }
+
+}  // namespace
+
+bool IsMappedBlock(std::size_t bytes) { return bytes >= kLargeBlockSize; }
 
 // Maps one huge page more than needed and gives back the unaligned ends, so
 // that the block starts on a huge-page boundary; the advice then lets the
@@ -56,56 +61,14 @@ void* MapBlock(std::size_t bytes) {
     return block;
 }
 
-void UnmapBlock(void* block, std::size_t bytes) { ::munmap(block, MappedLength(bytes)); }
+void UnmapBlock(void* block, std::size_t bytes) noexcept { ::munmap(block, MappedLength(bytes)); }
 
 #else
 
-constexpr bool IsMapped(std::size_t /*bytes*/) { return false; }
+bool IsMappedBlock(std::size_t /*bytes*/) { return false; }
 void* MapBlock(std::size_t /*bytes*/) { return nullptr; }
-void UnmapBlock(void* /*block*/, std::size_t /*bytes*/) {}
+void UnmapBlock(void* /*block*/, std::size_t /*bytes*/) noexcept {}
 
 #endif
-
-}  // namespace
-
-void* AllocateLargeBlock(std::size_t bytes) {
-    if (IsMapped(bytes)) return MapBlock(bytes);
-    return ::operator new(bytes);
-}
-
-void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
-    if (block == nullptr) return;
-    if (IsMapped(bytes)) {
-        UnmapBlock(block, bytes);
-        return;
-    }
-    ::operator delete(block);
-}
-
-LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
-LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
-    if (this != &other) {
-        FreeLargeBlock(data_, capacity_);
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-}
-
-void LargeBuffer::resize(std::size_t n) {
-    if (n > capacity_) {
-        auto* grown = static_cast<std::uint8_t*>(AllocateLargeBlock(n));
-        if (size_ != 0) std::memcpy(grown, data_, size_);
-        FreeLargeBlock(data_, capacity_);
-        data_ = grown;
-        capacity_ = n;
-    }
-    size_ = n;
-}
 
 }  // namespace vk

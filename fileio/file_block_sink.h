@@ -8,20 +8,24 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
 
-#include "trackio/codec.h"
-#include "trackio/file_system.h"
-#include "trackio/large_block.h"
+#include "fileio/block_sink.h"
+#include "fileio/file_system.h"
+#include "fileio/large_block.h"
 
 namespace vk {
 
 // Writes all of `bytes` to `fd` through `ops`, piece by piece as the system
-// takes them, and adds what was written to `written`. Returns the failure of
-// the write that failed, NothingWritten() for one that wrote nothing.
-FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written);
+// takes them, and adds what was written to `written`: where the file stands,
+// or from `at` on over bytes already written (FileOps::writeAt). Returns the
+// failure of the write that failed, NothingWritten() for one that wrote
+// nothing.
+FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written,
+                     std::optional<std::uint64_t> at = std::nullopt);
 
 // A write that took none of its bytes without an error: the disk is full,
 // though the system gave no words for it.

@@ -1,5 +1,5 @@
 // The rounding of a file's share.
-#include "trackio/share_of_file.h"
+#include "text/share_of_file.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Thousands grouping, the one implementation behind every grouped number.
-#include "trackio/group_thousands.h"
+#include "text/group_thousands.h"
 
 namespace vk {
 

@@ -1,9 +1,9 @@
 // The thousands separator of the user's locale, from Windows' regional settings.
-#include "cli/thousands_separator.h"
+#include "text/thousands_separator.h"
 
 #include <windows.h>
 
-#include "trackio/wide_text.h"
+#include "text/wide_text.h"
 
 namespace vk {
 

@@ -1,6 +1,6 @@
 // The share of a file in words: rounded to the nearest whole percent, but
 // never "0 %" for a part that is there, nor "100 %" for one that is not all.
-#include "trackio/share_of_file.h"
+#include "text/share_of_file.h"
 
 #include <gtest/gtest.h>
 

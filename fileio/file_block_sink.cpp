@@ -1,5 +1,5 @@
 // The writer thread of a streamed save and the hand-over of blocks to it.
-#include "trackio/file_block_sink.h"
+#include "fileio/file_block_sink.h"
 
 #include <algorithm>
 #include <system_error>
@@ -14,11 +14,15 @@ constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
 
 }  // namespace
 
-FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written) {
+FileFailure WriteAll(FileOps& ops, int fd, std::span<const std::uint8_t> bytes, std::uint64_t& written,
+                     std::optional<std::uint64_t> at) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t got = 0;
-        if (FileFailure failed = ops.write(fd, bytes.data() + done, bytes.size() - done, got)) return failed;
+        const std::uint8_t* const rest = bytes.data() + done;
+        const std::size_t left = bytes.size() - done;
+        if (FileFailure failed = at ? ops.writeAt(fd, *at + done, rest, left, got) : ops.write(fd, rest, left, got))
+            return failed;
         if (got == 0) return NothingWritten();
         done += got;
         written += got;

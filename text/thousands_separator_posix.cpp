@@ -1,5 +1,5 @@
 // The thousands separator of the environment's numeric locale, from the C library.
-#include "cli/thousands_separator.h"
+#include "text/thousands_separator.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,8 +1,8 @@
-// The seam between trackio and the operating system's files. Everything that
-// differs between platforms sits behind it, implemented in one file per
-// platform (file_system_posix.cpp, ...) that the build picks; the logic above
-// it (atomic_file.cpp, block_stream.cpp, track_file.cpp) is the same
-// everywhere.
+// The seam between the program and the operating system's files. Everything
+// that differs between platforms sits behind it, implemented in one file per
+// platform (file_system_posix.cpp, file_system_windows.cpp) that the build
+// picks; the logic above it (atomic_file.cpp, block_stream.cpp and the track
+// format's load and save) is the same everywhere.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "trackio/block_stream.h"
-#include "trackio/platform_error.h"
+#include "fileio/block_stream.h"
+#include "fileio/platform_error.h"
 
 namespace vk {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "trackio/file_system.h"
-#include "trackio/wide_text.h"
+#include "fileio/file_system.h"
+#include "text/wide_text.h"
 
 namespace vk {
 

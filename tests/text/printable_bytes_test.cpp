@@ -1,6 +1,6 @@
 // Names as a user is shown them: characters of any script as they are, but
 // nothing that could break a line, drive a terminal or garble the text.
-#include "trackio/printable_bytes.h"
+#include "text/printable_bytes.h"
 
 #include <gtest/gtest.h>
 

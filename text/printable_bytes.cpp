@@ -1,7 +1,9 @@
 // The one escaper for bytes shown to a user.
-#include "trackio/printable_bytes.h"
+#include "text/printable_bytes.h"
 
 #include <cstddef>
+
+#include "text/utf8.h"
 
 namespace vk {
 
@@ -24,34 +26,12 @@ std::string PrintableBytes(std::string_view bytes, std::string_view escaped, Hex
 
 namespace {
 
-// The length of the UTF-8 sequence that starts `rest`, or 0 when it is not
-// one: a lead byte with its continuation bytes, no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-std::size_t Utf8Length(std::string_view rest) {
-    const auto at = [&rest](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-    const unsigned char lead = at(0);
-    std::size_t length = 0;
-    unsigned int low = 0x80;
-    unsigned int high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
+// The length of the character that starts name[at], or 0 when it is to be
+// escaped: not UTF-8, or one of the C1 controls U+0080 to U+009F.
+std::size_t PrintableLength(std::string_view name, std::size_t at) {
+    const std::size_t length = Utf8SequenceLength(name, at);
+    if (length == 2 && static_cast<unsigned char>(name[at]) == 0xC2 && static_cast<unsigned char>(name[at + 1]) <= 0x9F)
         return 0;
-    }
-    if (rest.size() < length || at(1) < low || at(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-    }
-    // U+0080 to U+009F are control characters too.
-    if (lead == 0xC2 && at(1) <= 0x9F) return 0;
     return length;
 }
 
@@ -66,7 +46,7 @@ std::string PrintableName(std::string_view name) {
             out += name[i++];
             continue;
         }
-        const std::size_t length = u >= 0x80 ? Utf8Length(name.substr(i)) : 0;
+        const std::size_t length = u >= 0x80 ? PrintableLength(name, i) : 0;
         if (length == 0) {
             out += PrintableBytes(name.substr(i, 1));
             ++i;

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "trackio/file_system.h"
+#include "fileio/file_system.h"
 
 namespace vk {
 
