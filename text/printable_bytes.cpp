@@ -7,8 +7,17 @@
 
 namespace vk {
 
-std::string PrintableBytes(std::string_view bytes, std::string_view escaped, HexDigits digits) {
+namespace {
+
+void AppendHex(std::string& out, unsigned char byte, HexDigits digits) {
     const char* hex = digits == HexDigits::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    out += hex[byte >> 4];
+    out += hex[byte & 0x0F];
+}
+
+}  // namespace
+
+std::string PrintableBytes(std::string_view bytes, std::string_view escaped, HexDigits digits) {
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
@@ -17,9 +26,17 @@ std::string PrintableBytes(std::string_view bytes, std::string_view escaped, Hex
             out += c;
         } else {
             out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 0x0F];
+            AppendHex(out, u, digits);
         }
+    }
+    return out;
+}
+
+std::string HexBytes(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (!out.empty()) out += ' ';
+        AppendHex(out, static_cast<unsigned char>(c), HexDigits::Upper);
     }
     return out;
 }

@@ -13,6 +13,10 @@ enum class HexDigits { Upper, Lower };
 // `escaped`, as \xNN.
 std::string PrintableBytes(std::string_view bytes, std::string_view escaped = "", HexDigits digits = HexDigits::Upper);
 
+// Every byte in hex, printable ones too, "54 C4 43 4B": for bytes that a
+// reader compares with a hex view of the file.
+std::string HexBytes(std::string_view bytes);
+
 // A file or folder name (UTF-8) as messages, notes and boxes show it: every
 // character as it is (Bahnhöfe 東京.vktrack), but control characters (a
 // newline, an escape, C1 controls) and bytes that are not UTF-8 as \xNN, so

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
@@ -33,19 +32,6 @@ std::int32_t WrittenChildren(const TrackDocument& doc, std::string_view parent) 
 
 std::string WrongMagicDetail(const std::string& magic) {
     return "it is not a track file (it starts with " + Quoted(magic) + ", not " + Quoted(kMagic) + ")";
-}
-
-// "54 C4 43 4B": bytes that are no tag may not be printable at all. Every byte
-// in hex, printable ones too, unlike PrintableBytes: the reader compares them
-// with a hex view of the file.
-std::string HexBytes(const std::uint8_t* bytes, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, i == 0 ? "%02X" : " %02X", bytes[i]);
-        out += hex;
-    }
-    return out;
 }
 
 // The tag as the file holds it, lower case included, for reports.
@@ -160,7 +146,8 @@ namespace {
 bool ExpectChunkTag(Reader& r) {
     const std::uint8_t* bytes = r.peek(0, 4);
     if (bytes == nullptr || IsChunkTag(bytes)) return true;  // too short: the tag's read fails
-    r.fail(TrackErrorCode::NotAChunkTag, r.position(), "the bytes " + HexBytes(bytes, 4) + " are not a chunk tag");
+    r.fail(TrackErrorCode::NotAChunkTag, r.position(),
+           "the bytes " + HexBytes({reinterpret_cast<const char*>(bytes), 4}) + " are not a chunk tag");
     return false;
 }
 
