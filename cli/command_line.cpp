@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
@@ -19,12 +20,16 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/batch_inputs.h"
+#include "cli/batch_optimize.h"
+#include "cli/batch_system.h"
 #include "cli/exit_codes.h"
 #include "cli/generate_command.h"
 #include "cli/info_command.h"
 #include "cli/optimize_command.h"
 #include "cli/render_command.h"
 #include "cli/resave_command.h"
+#include "cli/wildcards.h"
 #include "render/projection.h"
 #include "text/thousands_separator.h"
 
@@ -38,6 +43,8 @@ constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a track could not be loaded or saved (the reason\nfollows the "
     "message on stderr) or the output could not be written, 2 a usage\nerror. Parts of a file "
     "that a save leaves out are noted on stderr.";
+
+constexpr const char* kMoreHelp = "Run 'strutwise --help' for more.";
 
 // An empty output name would silently write a hidden file named ".vktrack".
 std::string NonEmptyName(const std::string& name) { return name.empty() ? "the file name is empty" : ""; }
@@ -95,20 +102,78 @@ Command AddInfo(CLI::App& app) {
     return {command, [args](std::ostream& out, std::ostream& err) { return RunInfo(*args, out, err); }};
 }
 
+// The single form when -o is given, the batch when --out-dir is; which
+// one the user meant is settled only once wildcards are expanded.
+int RunOptimizeCommand(OptimizeArgs& single, const BatchOptimizeArgs& batch, bool toFolder, bool batchOptions,
+                       std::ostream& out, std::ostream& err) {
+    const std::string separator = UserThousandsSeparator();
+    if (toFolder) {
+        BatchOptimizeArgs expanded = batch;
+        expanded.untilStable = single.untilStable;
+        expanded.report = single.report;
+        // The line is drawn only where it can be redrawn: on the terminal itself.
+        const bool progressLine = &err == &std::cerr && ErrorIsTerminal();
+        return RunBatchOptimize(expanded, out, err, separator, progressLine);
+    }
+    const std::vector<std::string> inputs = ExpandWildcards(batch.inputs);
+    std::string problem;
+    if (inputs.size() != 1 || NamesExistingFolder(inputs.front())) {
+        problem =
+            "several tracks, or a folder, need --out-dir: strutwise optimize IN... --out-dir DIR "
+            "(-o names the output of one track)";
+    } else if (batchOptions) {
+        problem =
+            "--jobs, --recursive, --pictures and --json go with --out-dir: strutwise optimize IN... "
+            "--out-dir DIR";
+    } else if (single.output.empty()) {
+        problem = "--output is required: strutwise optimize IN -o OUT, or IN... --out-dir DIR for many tracks";
+    }
+    if (!problem.empty()) {
+        err << "strutwise: " << problem << '\n' << kMoreHelp << '\n';
+        return kExitUsage;
+    }
+    single.input = inputs.front();
+    return RunOptimize(single, out, err, separator);
+}
+
 Command AddOptimize(CLI::App& app) {
     auto args = std::make_shared<OptimizeArgs>();
+    auto batch = std::make_shared<BatchOptimizeArgs>();
     CLI::App* command =
         app.add_subcommand("optimize", "Merge straight-through support tubes as Optimize Supports does, then save");
-    command->add_option("IN", args->input, kInputHelp)->required();
-    command->add_option("-o,--output", args->output, kOutputHelp)->required()->check(NonEmptyName);
+    command
+        ->add_option("IN", batch->inputs,
+                     "Track files (names ending in .vktrack) or folders of tracks; several need --out-dir")
+        ->required();
+    CLI::Option* output = command->add_option("-o,--output", args->output, kOutputHelp + std::string(" (one track)"))
+                              ->check(NonEmptyName);
+    CLI::Option* outDir =
+        command
+            ->add_option("--out-dir", batch->outDir,
+                         "Write each track to DIR under its own name (a folder's tracks keep their place in it); "
+                         "made when missing")
+            ->check(NonEmptyName)
+            ->excludes(output);
+    CLI::Option* jobs = command
+                            ->add_option("--jobs", batch->jobs,
+                                         "Tracks optimized at once (default: one per hardware thread; fewer when "
+                                         "the largest would not fit in memory together)")
+                            ->check(CLI::Range(1, 256));
+    CLI::Option* recursive =
+        command->add_flag("--recursive", batch->recursive, "Take the tracks of the folders' subfolders too");
     command->add_flag("--until-stable", args->untilStable, "Repeat whole runs until one removes nothing");
     command->add_flag("--report", args->report, "List every merge");
     CLI::Option* picture = command
                                ->add_option("--picture", args->picture,
                                             "Also write an SVG picture of what changed: untouched tubes grey, "
                                             "tubes that absorbed others highlighted, absorbed tubes dashed")
-                               ->check(NonEmptyName);
+                               ->check(NonEmptyName)
+                               ->excludes(outDir);
     AddViewOption(*command, args->pictureView)->needs(picture);
+    CLI::Option* pictures =
+        command->add_flag("--pictures", batch->pictures,
+                          "With --out-dir: also write DIR/NAME.vktrack.svg beside each track, as --picture");
+    CLI::Option* json = command->add_flag("--json", batch->json, "With --out-dir: the summary as JSON");
     command->footer(
         "Prints \"Original Track had N Supports\" (only when a run happens: a track with\n"
         "fewer than 3 tubes is not optimized) and \"Optimized Track has N Supports\", with\n"
@@ -116,10 +181,19 @@ Command AddOptimize(CLI::App& app) {
         "many runs it took, counting the last run, which removed nothing (or left fewer\n"
         "than 3 tubes). --report writes one row per merge: run, free node, surviving\n"
         "tube, absorbed tube (positions in the list at the start of that run), angle in\n"
-        "radians. --picture draws the result of all runs together.\n\n" +
+        "radians. --picture draws the result of all runs together.\n\n"
+        "Many tracks: strutwise optimize IN... --out-dir DIR writes each track as\n"
+        "strutwise optimize IN -o DIR/NAME would, largest first, several at once. Each\n"
+        "track's lines come whole, under \"== IN ==\"; on a terminal a progress line\n"
+        "stays below them. At the end a table (--json: JSON) gives every track's\n"
+        "supports and bytes before and after, its time or why it failed, and the\n"
+        "totals. A failed track does not stop the others (exit 1 at the end). Ctrl-C\n"
+        "starts no more tracks, abandons those in flight (their files removed), keeps\n"
+        "those done, prints the summary and exits with 130.\n\n" +
         std::string(kHugePictureHelp) + "\n\n" + std::string(kExitCodes));
-    return {command, [args](std::ostream& out, std::ostream& err) {
-                return RunOptimize(*args, out, err, UserThousandsSeparator());
+    return {command, [args, batch, outDir, jobs, recursive, pictures, json](std::ostream& out, std::ostream& err) {
+                const bool batchOptions = jobs->count() + recursive->count() + pictures->count() + json->count() > 0;
+                return RunOptimizeCommand(*args, *batch, outDir->count() > 0, batchOptions, out, err);
             }};
 }
 
@@ -182,8 +256,6 @@ Command AddRender(CLI::App& app) {
 // The commands, in the order that --help lists them. A new command is a
 // function like those above and one entry here.
 constexpr std::array<Command (*)(CLI::App&), 5> kCommands{AddResave, AddInfo, AddOptimize, AddRender, AddGenerate};
-
-constexpr const char* kMoreHelp = "Run 'strutwise --help' for more.";
 
 // "resave, info, optimize, render, generate": the names as --help lists them.
 std::string CommandNames(const std::vector<Command>& commands) {

@@ -54,7 +54,8 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 
 }  // namespace
 
-int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator) {
+int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator,
+                OptimizeOutcome* outcome) {
     if (!args.picture.empty()) {
         if (const std::string problem = PictureNameProblem(args.picture, {args.input, SavedTrackFileName(args.output)});
             !problem.empty()) {
@@ -65,6 +66,10 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
     TrackDocument doc;
     if (!LoadTrackForCommand(doc, args.input, err)) {
         return kExitTrackFailure;
+    }
+
+    if (outcome != nullptr) {
+        outcome->supportsBefore = SupportCount(doc);
     }
 
     // Everything saved before the chunk that an optimizer run changes goes to
@@ -102,6 +107,9 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
         } while (args.untilStable && removedSome && OptimizerRunsOn(doc));
     }
     out << OptimizedCountLine(SupportCount(doc), thousandsSeparator) << '\n';
+    if (outcome != nullptr) {
+        outcome->supportsAfter = SupportCount(doc);
+    }
     if (args.untilStable) {
         out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
     }

@@ -2,6 +2,7 @@
 // Optimize Supports command on a file, then a save as `resave` does it.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,11 +20,20 @@ struct OptimizeArgs {
     View pictureView = View::Iso;
 };
 
+// What one optimize did, for a batch's summary: the support counts once
+// the track was loaded and after the runs; -1 when not reached.
+struct OptimizeOutcome {
+    std::int64_t supportsBefore = -1;
+    std::int64_t supportsAfter = -1;
+};
+
 // Prints "Original Track had N Supports" (only when a run happens: a track with
 // fewer than 3 tubes is not optimized) and "Optimized Track has N Supports",
 // with `thousandsSeparator` between N's groups of three digits, then saves, and
 // then writes the picture when one is asked for. Exit 0 when all was written,
-// 1 when the load, the save or the picture failed (message on `err`).
-int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator);
+// 1 when the load, the save or the picture failed (message on `err`). With
+// `outcome`, the counts go there too.
+int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator,
+                OptimizeOutcome* outcome = nullptr);
 
 }  // namespace vk

@@ -55,10 +55,11 @@ FileResult AtomicFileWrite::open() {
         fd_ = -1;
         created = ops_.createNew(temporary_, 0666, fd_);
         if (!created || created->kind != FileErrorKind::Exists) break;
+        ops_.stopRemovingOnInterrupt(temporary_);  // another's file: never ours to remove
     }
     if (created) {
         fd_ = -1;
-        ops_.removeOnInterrupt("");
+        ops_.stopRemovingOnInterrupt(temporary_);
         // The temporary name only says in which folder it failed.
         FileError failure{FileStep::CreateBeside, *created, temporary_};
         temporary_.clear();
@@ -102,12 +103,12 @@ FileResult AtomicFileWrite::commit() {
     // From the rename on, an interruption must not end the process between
     // the new file being in place and the save being reported: it is held
     // back until the folder is flushed, and then dropped, the save being done.
-    ops_.holdInterruptions(true);
+    ops_.holdInterruptions(temporary_, true);
     if (FileFailure failed = ops_.rename(temporary_, file_)) {
-        ops_.holdInterruptions(false);  // not replaced: a held interruption acts now
+        ops_.holdInterruptions(temporary_, false);  // not replaced: a held interruption acts now
         return giveUp(FileStep::Replace, *failed);
     }
-    temporary_.clear();
+    const std::string replaced = std::exchange(temporary_, std::string());
 
     // The new file is in place; only a power cut before the folder reaches
     // the disk could still undo the rename. A failed flush is worth a warning,
@@ -118,7 +119,7 @@ FileResult AtomicFileWrite::commit() {
         if (!failed->text.empty()) warning += ": " + failed->text;
         result.warnings.push_back(std::move(warning));
     }
-    ops_.removeOnInterrupt("");
+    ops_.stopRemovingOnInterrupt(replaced);
     return result;
 }
 
@@ -136,8 +137,8 @@ std::optional<std::string> AtomicFileWrite::abandon() {
         left = "a temporary file could not be removed: " + PrintableName(temporary_);
         if (!removed->text.empty()) *left += " (" + removed->text + ")";
     }
+    ops_.stopRemovingOnInterrupt(temporary_);
     temporary_.clear();
-    ops_.removeOnInterrupt("");
     return left;
 }
 

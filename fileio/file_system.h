@@ -105,15 +105,19 @@ public:
     virtual FileFailure flushFolder(const std::string& file) = 0;
     // From now on, an interruption of the process (Ctrl-C, SIGTERM, SIGHUP)
     // removes the file `path` before the process ends as it would have
-    // without it; an empty `path` ends the watch (and any hold). Never fails.
+    // without it (or, while an InterruptionCatch lives, before the process
+    // goes on). Several files may be watched at once, one per save in
+    // flight; each until stopRemovingOnInterrupt(path). Never fails.
     virtual void removeOnInterrupt(const std::string& path) = 0;
-    // While the watched file replaces the target (from just before the
-    // rename through the flush of the folder), an interruption is held back:
-    // `hold` true starts holding. Ending the watch with removeOnInterrupt("")
-    // drops what was held, since the save is then done; `hold` false instead
-    // lets a held interruption act now (the rename failed: the file is
-    // removed and the process ends). Never fails.
-    virtual void holdInterruptions(bool hold) = 0;
+    // Ends the watch of `path` and its hold. A held interruption is then
+    // dropped, since the save is done. Never fails.
+    virtual void stopRemovingOnInterrupt(const std::string& path) = 0;
+    // While the watched file `path` replaces the target (from just before
+    // the rename through the flush of the folder), an interruption is held
+    // back: `hold` true starts holding. `hold` false instead lets a held
+    // interruption act now (the rename failed: the file is removed and the
+    // process ends). Never fails.
+    virtual void holdInterruptions(const std::string& path, bool hold) = 0;
 };
 
 // Passes every operation on to another FileOps; tests and measurements
@@ -147,7 +151,8 @@ public:
     }
     FileFailure flushFolder(const std::string& file) override { return next_.flushFolder(file); }
     void removeOnInterrupt(const std::string& path) override { next_.removeOnInterrupt(path); }
-    void holdInterruptions(bool hold) override { next_.holdInterruptions(hold); }
+    void stopRemovingOnInterrupt(const std::string& path) override { next_.stopRemovingOnInterrupt(path); }
+    void holdInterruptions(const std::string& path, bool hold) override { next_.holdInterruptions(path, hold); }
 
 private:
     FileOps& next_;
@@ -155,5 +160,23 @@ private:
 
 // The operating system's own operations.
 FileOps& SystemFileOps();
+
+// While one lives, an interruption (Ctrl-C, SIGTERM, SIGHUP; on Windows the
+// console's Ctrl-C, Ctrl-Break and close) does not end the process: every
+// watched file that is not being put in place is removed at once, the signal
+// is noted, and from then on SystemFileOps() refuses to read, create, write
+// or rename files (as interrupted), so that work in flight stops at its next
+// step without leaving a file behind and the caller can say what was done.
+// One at a time, on the main thread.
+class InterruptionCatch {
+public:
+    InterruptionCatch();
+    ~InterruptionCatch();
+    InterruptionCatch(const InterruptionCatch&) = delete;
+    InterruptionCatch& operator=(const InterruptionCatch&) = delete;
+
+    // The signal caught (SIGINT for Ctrl-C, SIGTERM, SIGHUP), or 0.
+    [[nodiscard]] static int caught();
+};
 
 }  // namespace vk

@@ -12,59 +12,62 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "fileio/file_system.h"
+#include "fileio/watched_files.h"
 
 namespace vk {
 
 namespace {
 
-// The temporary file that an interruption must remove, and the handlers that
+// The temporary files that an interruption must remove, and the handlers that
 // were in place before ours. Only async-signal-safe calls (unlink, sigaction,
-// raise) run in the handler; the name is copied into `pendingName` before the
-// handler can see it.
+// raise) and lock-free atomics run in the handler.
 constexpr std::array<int, 3> kInterruptions{SIGINT, SIGTERM, SIGHUP};
-std::vector<char> pendingName;
-volatile sig_atomic_t pendingArmed = 0;
+WatchedFiles<char> watched;
+std::mutex installing;
 struct sigaction previous[3];
 bool installed[3] = {false, false, false};
-// While the temporary file replaces the target, an interruption is only
-// noted here: the rename and the folder's flush finish, and the save is done.
-volatile sig_atomic_t held = 0;
+// While a temporary file replaces its target, an interruption is only noted
+// here: the rename and the folder's flush finish, and the save is done.
 volatile sig_atomic_t heldSignal = 0;
+// While an InterruptionCatch lives: the process goes on after an interruption.
+volatile sig_atomic_t catching = 0;
+std::atomic<int> caughtSignal{0};
+
+void RemoveWatched() {
+    watched.removeAll([](const char* name) { ::unlink(name); });
+}
 
 void RemovePendingAndEnd(int signal) {
-    if (held != 0) {
+    if (catching != 0) {
+        caughtSignal.store(signal);
+        RemoveWatched();
+        return;
+    }
+    if (watched.anyHeld()) {
         heldSignal = signal;
         return;
     }
-    if (pendingArmed != 0) ::unlink(pendingName.data());
+    RemoveWatched();
     // End as the interruption would have ended the process without us: with
     // the handler that was in place before (usually the default, which gives
     // the status 128 + the signal's number).
     for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
-        if (kInterruptions[i] == signal) ::sigaction(signal, &previous[i], nullptr);
+        if (kInterruptions[i] == signal) {
+            ::sigaction(signal, &previous[i], nullptr);
+            installed[i] = false;
+        }
     }
     ::raise(signal);
 }
 
-void WatchPending(const std::string& path) {
-    pendingArmed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (path.empty()) {
-        // Still held while the handlers go, so that none acts meanwhile; what
-        // was held is dropped, the save being done.
-        for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
-            if (installed[i]) ::sigaction(kInterruptions[i], &previous[i], nullptr);
-            installed[i] = false;
-        }
-        held = 0;
-        heldSignal = 0;
-        return;
-    }
-    pendingName.assign(path.begin(), path.end());
-    pendingName.push_back('\0');
+// Our handler stays in place once installed: with no file watched it ends
+// the process as the one before it would.
+void InstallHandlers() {
+    const std::lock_guard lock(installing);
     for (std::size_t i = 0; i < kInterruptions.size(); ++i) {
         if (installed[i]) continue;
         struct sigaction ours {};
@@ -79,23 +82,33 @@ void WatchPending(const std::string& path) {
         }
         installed[i] = true;
     }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    pendingArmed = 1;
 }
 
-void HoldInterruptions(bool hold) {
+void WatchPending(const std::string& path) {
+    InstallHandlers();
+    static_cast<void>(watched.watch(path));
+}
+
+void StopWatching(const std::string& path) {
+    if (watched.forget(path) && !watched.anyHeld()) heldSignal = 0;  // the save is done
+}
+
+void HoldInterruptions(const std::string& path, bool hold) {
     if (hold) {
-        heldSignal = 0;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        held = 1;
+        static_cast<void>(watched.hold(path, true));
         return;
     }
-    held = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (const int signal = heldSignal; signal != 0) {
+    static_cast<void>(watched.hold(path, false));
+    if (const int signal = heldSignal; signal != 0 && !watched.anyHeld()) {
         heldSignal = 0;
         RemovePendingAndEnd(signal);
     }
+}
+
+// Once an interruption is caught, no file is read, made or written any more.
+FileFailure RefusedIfInterrupted() {
+    if (caughtSignal.load() == 0) return {};
+    return PlatformErrorFromCode(EINTR);
 }
 
 // `path` as a link's content names it: relative to the folder of the link.
@@ -152,10 +165,12 @@ public:
     }
 
     FileFailure createNew(const std::string& path, unsigned mode, int& fd) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         return fd < 0 ? Failed() : FileFailure{};
     }
     FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         for (;;) {
             const ssize_t got = ::write(fd, data, size);
             if (got >= 0) {
@@ -167,6 +182,7 @@ public:
     }
     FileFailure writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
                         std::size_t& written) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         for (;;) {
             const ssize_t got = ::pwrite(fd, data, size, static_cast<off_t>(offset));
             if (got >= 0) {
@@ -188,6 +204,7 @@ public:
     }
     FileFailure close(int fd) override { return ::close(fd) != 0 ? Failed() : FileFailure{}; }
     FileFailure rename(const std::string& from, const std::string& to) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         return ::rename(from.c_str(), to.c_str()) != 0 ? Failed() : FileFailure{};
     }
     FileFailure remove(const std::string& path) override {
@@ -247,7 +264,8 @@ public:
     }
 
     void removeOnInterrupt(const std::string& path) override { WatchPending(path); }
-    void holdInterruptions(bool hold) override { HoldInterruptions(hold); }
+    void stopRemovingOnInterrupt(const std::string& path) override { StopWatching(path); }
+    void holdInterruptions(const std::string& path, bool hold) override { HoldInterruptions(path, hold); }
 };
 
 }  // namespace
@@ -263,6 +281,19 @@ FileOps& SystemFileOps() {
     static PosixOps ops;
     return ops;
 }
+
+InterruptionCatch::InterruptionCatch() {
+    caughtSignal.store(0);
+    InstallHandlers();
+    catching = 1;
+}
+
+InterruptionCatch::~InterruptionCatch() {
+    catching = 0;
+    caughtSignal.store(0);
+}
+
+int InterruptionCatch::caught() { return caughtSignal.load(); }
 
 namespace {
 
@@ -309,6 +340,7 @@ FileFailure InputFile::takeStamp(Stamp& stamp) const {
 FileFailure InputFile::read(std::uint8_t* to, std::size_t n, std::size_t& got) {
     // At most 1 GiB per call, as some systems take no more at once.
     n = std::min<std::size_t>(n, std::size_t{1} << 30);
+    if (FileFailure refused = RefusedIfInterrupted()) return refused;
     for (;;) {
         const ssize_t count = ::read(static_cast<int>(handle_), to, n);
         if (count >= 0) {

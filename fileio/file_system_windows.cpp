@@ -16,10 +16,13 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <csignal>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "fileio/file_system.h"
+#include "fileio/watched_files.h"
 #include "text/wide_text.h"
 
 namespace vk {
@@ -95,28 +98,47 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 // At most 1 GiB per call: a DWORD count, and what the POSIX side does too.
 DWORD Piece(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30)); }
 
-// The temporary file that Ctrl-C, Ctrl-Break or closing the console must
-// remove. Windows runs the handler on a thread of its own; the name is set
-// before the flag that lets the handler see it.
-std::wstring pendingName;
-std::atomic<bool> pendingArmed{false};
-bool handlerInstalled = false;
+// The temporary files that Ctrl-C, Ctrl-Break or closing the console must
+// remove. Windows runs the handler on a thread of its own.
+WatchedFiles<wchar_t> watched;
+std::once_flag handlerInstalled;
 
-// While the new file replaces the target, an interruption waits for the
+// While a new file replaces its target, an interruption waits for the
 // replace to end: done, the save stands and the interruption is dropped.
-std::atomic<bool> held{false};
 std::atomic<bool> replaced{false};
+// While an InterruptionCatch lives: the process goes on after an interruption.
+std::atomic<bool> catching{false};
+std::atomic<int> caughtSignal{0};
 
-BOOL WINAPI RemovePendingOnInterrupt(DWORD /*event*/) {
-    if (held.load()) {
-        while (held.load()) ::Sleep(1);
+void RemoveWatched() {
+    // A file still open for writing was created shareable for deleting: it
+    // goes when its last handle closes.
+    watched.removeAll([](const wchar_t* name) { ::DeleteFileW(name); });
+}
+
+BOOL WINAPI RemovePendingOnInterrupt(DWORD event) {
+    if (catching.load()) {
+        caughtSignal.store(event == CTRL_C_EVENT ? SIGINT : SIGTERM);
+        RemoveWatched();
+        return TRUE;
+    }
+    if (watched.anyHeld()) {
+        while (watched.anyHeld()) ::Sleep(1);
         if (replaced.load()) return TRUE;
     }
-    // The file is still open for writing; it was created shareable for
-    // deleting, so it goes when the process ends, which the next handler
-    // (by default ExitProcess) sees to.
-    if (pendingArmed.load()) ::DeleteFileW(pendingName.c_str());
+    // The next handler (by default ExitProcess) ends the process.
+    RemoveWatched();
     return FALSE;
+}
+
+void InstallHandler() {
+    std::call_once(handlerInstalled, [] { ::SetConsoleCtrlHandler(RemovePendingOnInterrupt, TRUE); });
+}
+
+// Once an interruption is caught, no file is read, made or written any more.
+FileFailure RefusedIfInterrupted() {
+    if (caughtSignal.load() == 0) return {};
+    return PlatformErrorFromCode(ERROR_OPERATION_ABORTED);
 }
 
 // Whether the last part of `path` is one of the names that Windows keeps for
@@ -142,6 +164,7 @@ public:
     // Windows has no permission bits to give: a new file gets the folder's
     // inherited security, as every file that Explorer creates does.
     FileFailure createNew(const std::string& path, unsigned /*mode*/, int& fd) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         const HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return Failed();
@@ -155,6 +178,7 @@ public:
     }
 
     FileFailure write(int fd, const std::uint8_t* data, std::size_t size, std::size_t& written) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         DWORD count = 0;
         if (!::WriteFile(HandleOf(fd), data, Piece(size), &count, nullptr)) return Failed();
         written = count;
@@ -165,6 +189,7 @@ public:
     FileFailure writeAt(int fd, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
                         std::size_t& written) override {
         OVERLAPPED at{};
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32U);
         DWORD count = 0;
@@ -186,6 +211,7 @@ public:
     // target, so a new name (or a target removed meanwhile) takes a move that
     // reaches the disk before it returns.
     FileFailure rename(const std::string& from, const std::string& to) override {
+        if (FileFailure refused = RefusedIfInterrupted()) return refused;
         const std::wstring source = WidePath(from);
         const std::wstring target = WidePath(to);
         const DWORD existing = ::GetFileAttributesW(target.c_str());
@@ -271,20 +297,17 @@ public:
     FileFailure flushFolder(const std::string& /*file*/) override { return {}; }
 
     void removeOnInterrupt(const std::string& path) override {
-        if (path.empty() && held.load()) {
-            replaced.store(true);
-            held.store(false);
-        }
-        pendingArmed.store(false);
-        if (path.empty()) return;
-        pendingName = WidePath(path);
-        if (!handlerInstalled) handlerInstalled = ::SetConsoleCtrlHandler(RemovePendingOnInterrupt, TRUE) != 0;
-        pendingArmed.store(true);
+        InstallHandler();
+        static_cast<void>(watched.watch(WidePath(path)));
     }
 
-    void holdInterruptions(bool hold) override {
-        replaced.store(false);
-        held.store(hold);
+    void stopRemovingOnInterrupt(const std::string& path) override {
+        if (watched.forget(WidePath(path))) replaced.store(true);
+    }
+
+    void holdInterruptions(const std::string& path, bool hold) override {
+        if (hold) replaced.store(false);
+        static_cast<void>(watched.hold(WidePath(path), hold));
     }
 };
 
@@ -301,6 +324,19 @@ FileOps& SystemFileOps() {
     static WindowsOps ops;
     return ops;
 }
+
+InterruptionCatch::InterruptionCatch() {
+    caughtSignal.store(0);
+    InstallHandler();
+    catching.store(true);
+}
+
+InterruptionCatch::~InterruptionCatch() {
+    catching.store(false);
+    caughtSignal.store(0);
+}
+
+int InterruptionCatch::caught() { return caughtSignal.load(); }
 
 FileFailure InputFile::open(const std::string& path) {
     close();
@@ -343,6 +379,7 @@ FileFailure InputFile::takeStamp(Stamp& stamp) const {
 }
 
 FileFailure InputFile::read(std::uint8_t* to, std::size_t n, std::size_t& got) {
+    if (FileFailure refused = RefusedIfInterrupted()) return refused;
     DWORD count = 0;
     if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), to, Piece(n), &count, nullptr)) return Failed();
     got = count;

@@ -1,0 +1,23 @@
+// How many tracks a batch optimizes at once: as many as asked (by default
+// one per hardware thread), fewer when the largest tracks would not fit in
+// the machine's memory together.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vk {
+
+// The memory that loading, optimizing and saving a track of `fileSize` bytes
+// takes at its peak: measured at 2.3x the file for 10 MB tracks and under 1x
+// for 100 MB ones (docs/performance.md), plus the blocks of the early save.
+std::uint64_t TrackMemoryNeed(std::uint64_t fileSize);
+
+// The jobs to run: `requested` (0: one per hardware thread), no more than
+// there are tracks, and no more than the largest tracks (`sizesLargestFirst`)
+// that fit together in `available` memory; at least one.
+unsigned JobsThatFit(unsigned requested, const std::vector<std::uint64_t>& sizesLargestFirst,
+                     std::optional<std::uint64_t> available);
+
+}  // namespace vk

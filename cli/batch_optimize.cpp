@@ -1,0 +1,241 @@
+// The batch: a pool of jobs that take the tracks largest first, each track
+// through the same RunOptimize as a single one, and the summary at the end.
+// An interruption is caught (InterruptionCatch): no track is started after
+// it, and the file steps of those in flight fail, removing their files.
+#include "cli/batch_optimize.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <new>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include "cli/batch_console.h"
+#include "cli/batch_inputs.h"
+#include "cli/batch_jobs.h"
+#include "cli/batch_progress.h"
+#include "cli/batch_summary.h"
+#include "cli/batch_system.h"
+#include "cli/exit_codes.h"
+#include "cli/optimize_command.h"
+#include "cli/track_steps.h"
+#include "fileio/file_system.h"
+#include "fileio/utf8_path.h"
+#include "text/printable_bytes.h"
+#include "trackio/track_file.h"
+
+namespace vk {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Why a track failed: its message on `err` less the headline ("Error Saving
+// Track File!"), the notes and the warnings.
+std::string FailureReason(const std::string& errText) {
+    std::istringstream lines(errText);
+    std::string reason;
+    bool headline = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("note: ", 0) == 0 || line.rfind("warning: ", 0) == 0) continue;
+        if (line.rfind("strutwise: ", 0) == 0 && line.find(" took ") != std::string::npos) continue;
+        if (headline && !line.empty() && line.back() == '!') {
+            headline = false;
+            continue;
+        }
+        if (!reason.empty()) reason += '\n';
+        reason += line;
+    }
+    return reason;
+}
+
+// The folders that the outputs go to, made before any work; one that cannot
+// be made fails its tracks' saves, which say why.
+void MakeOutputFolders(const std::vector<BatchTrack>& tracks) {
+    for (const BatchTrack& track : tracks) {
+        std::error_code ec;
+        std::filesystem::create_directories(PathFromUtf8(track.output).parent_path(), ec);
+    }
+}
+
+class Batch {
+public:
+    Batch(const BatchOptimizeArgs& args, std::vector<BatchTrack> tracks, BatchConsole& console,
+          std::string_view thousandsSeparator)
+        : args_(args), tracks_(std::move(tracks)), console_(console), separator_(thousandsSeparator) {
+        summary_.tracks.resize(tracks_.size());
+        for (std::size_t i = 0; i < tracks_.size(); ++i) {
+            summary_.tracks[i].input = tracks_[i].input;
+            summary_.tracks[i].output = SavedTrackFileName(tracks_[i].output);
+            summary_.tracks[i].bytesBefore = tracks_[i].size;
+            progress_.bytes += tracks_[i].size;
+        }
+        progress_.tracks = tracks_.size();
+        order_.resize(tracks_.size());
+        std::iota(order_.begin(), order_.end(), std::size_t{0});
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return tracks_[a].size > tracks_[b].size; });
+    }
+
+    [[nodiscard]] std::vector<std::uint64_t> sizesLargestFirst() const {
+        std::vector<std::uint64_t> sizes;
+        sizes.reserve(order_.size());
+        for (const std::size_t i : order_) sizes.push_back(tracks_[i].size);
+        return sizes;
+    }
+
+    BatchSummary run(unsigned jobs) {
+        const InterruptionCatch interruptions;
+        start_ = Clock::now();
+        std::vector<std::thread> workers;
+        workers.reserve(jobs);
+        for (unsigned j = 0; j < jobs; ++j) workers.emplace_back([this] { work(); });
+        {
+            std::unique_lock lock(mutex_);
+            while (running_ < tracks_.size() || finished_ < started_) {
+                changed_.wait_for(lock, std::chrono::milliseconds(100));
+                if (InterruptionCatch::caught() != 0) stop_.store(true);
+                if (stop_.load() && finished_ == started_) break;
+                progress_.seconds = SecondsSince(start_);
+                const std::string line = ProgressLine(progress_, separator_);
+                lock.unlock();
+                console_.showProgress(line);
+                lock.lock();
+            }
+        }
+        for (std::thread& worker : workers) worker.join();
+        console_.endProgress();
+        summary_.seconds = SecondsSince(start_);
+        summary_.jobs = jobs;
+        summary_.interruption = InterruptionCatch::caught();
+        return summary_;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                if (InterruptionCatch::caught() != 0) stop_.store(true);
+                if (stop_.load() || running_ == order_.size()) {
+                    running_ = order_.size();
+                    changed_.notify_all();
+                    return;
+                }
+                index = order_[running_++];
+                ++started_;
+            }
+            BatchTrackResult& result = summary_.tracks[index];
+            std::ostringstream out;
+            std::ostringstream err;
+            runTrack(tracks_[index], result, out, err);
+            if (result.status != TrackStatus::Abandoned) {
+                const std::string heading = "== " + PrintableName(tracks_[index].input) + " ==";
+                console_.printTrack(heading, args_.json ? std::string() : out.str(), err.str());
+            }
+            const std::lock_guard lock(mutex_);
+            ++finished_;
+            ++progress_.tracksDone;
+            progress_.bytesDone += tracks_[index].size;
+            if (result.status == TrackStatus::Failed) ++progress_.failures;
+            changed_.notify_all();
+        }
+    }
+
+    void runTrack(const BatchTrack& track, BatchTrackResult& result, std::ostream& out, std::ostringstream& err) {
+        OptimizeArgs single;
+        single.input = track.input;
+        single.output = track.output;
+        single.untilStable = args_.untilStable;
+        single.report = args_.report;
+        if (args_.pictures) single.picture = SavedTrackFileName(track.output) + ".svg";
+        OptimizeOutcome outcome;
+        const Clock::time_point start = Clock::now();
+        int code = kExitTrackFailure;
+        // As RunChosen does for a single track: a failure of one never
+        // reaches the others.
+        try {
+            code = RunOptimize(single, out, err, separator_, &outcome);
+        } catch (const std::bad_alloc&) {
+            err << "strutwise: out of memory\n";
+        } catch (const std::exception& e) {
+            err << "strutwise: " << e.what() << '\n';
+        }
+        result.seconds = SecondsSince(start);
+        result.supportsBefore = outcome.supportsBefore;
+        result.supportsAfter = outcome.supportsAfter;
+        if (code == kExitSuccess) {
+            result.status = TrackStatus::Optimized;
+            result.bytesAfter = FileSizeOnDisk(result.output).value_or(0);
+        } else if (InterruptionCatch::caught() != 0) {
+            result.status = TrackStatus::Abandoned;
+        } else {
+            result.status = TrackStatus::Failed;
+            result.reason = FailureReason(err.str());
+        }
+    }
+
+    const BatchOptimizeArgs& args_;
+    std::vector<BatchTrack> tracks_;
+    BatchConsole& console_;
+    std::string_view separator_;
+    std::vector<std::size_t> order_;  // largest first
+    BatchSummary summary_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t running_ = 0;  // tracks handed out, in `order_`
+    std::size_t started_ = 0;
+    std::size_t finished_ = 0;
+    std::atomic<bool> stop_{false};
+    BatchProgress progress_;
+    Clock::time_point start_;
+};
+
+}  // namespace
+
+int RunBatchOptimize(const BatchOptimizeArgs& args, std::ostream& out, std::ostream& err,
+                     std::string_view thousandsSeparator, bool progressLine) {
+    BatchInputs inputs = CollectBatchTracks(args.inputs, args.outDir, args.recursive);
+    for (const std::string& note : inputs.notes) err << note << '\n';
+    if (!inputs.problem.empty()) {
+        err << "strutwise: " << inputs.problem << '\n';
+        return kExitUsage;
+    }
+    MakeOutputFolders(inputs.tracks);
+
+    BatchConsole console(out, err, progressLine);
+    Batch batch(args, std::move(inputs.tracks), console, thousandsSeparator);
+    const std::vector<std::uint64_t> sizes = batch.sizesLargestFirst();
+    const unsigned wanted = JobsThatFit(args.jobs, sizes, std::nullopt);
+    const std::optional<std::uint64_t> available = AvailableMemory();
+    const unsigned jobs = JobsThatFit(args.jobs, sizes, available);
+    if (jobs < wanted) {
+        err << "note: " << jobs << (jobs == 1 ? " job" : " jobs") << " instead of " << wanted
+            << ": the largest tracks would not fit together in the memory available ("
+            << Megabytes(*available, thousandsSeparator) << ")\n";
+    }
+
+    const BatchSummary summary = batch.run(jobs);
+    if (args.json) {
+        WriteSummaryJson(summary, out);
+    } else {
+        WriteSummaryTable(summary, out, thousandsSeparator);
+    }
+    if (summary.interruption != 0) return 128 + summary.interruption;
+    const bool failed = std::any_of(summary.tracks.begin(), summary.tracks.end(),
+                                    [](const BatchTrackResult& t) { return t.status != TrackStatus::Optimized; });
+    return failed ? kExitTrackFailure : kExitSuccess;
+}
+
+}  // namespace vk
