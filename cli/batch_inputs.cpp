@@ -96,7 +96,8 @@ std::string OutputProblem(const std::vector<BatchTrack>& tracks) {
             });
         }
         if (isInput) {
-            return PrintableName(written) + " is one of the tracks to optimize; choose an --out-dir that holds none "
+            return PrintableName(written) +
+                   " is one of the tracks to optimize; choose an --out-dir that holds none "
                    "of them";
         }
     }
@@ -110,8 +111,7 @@ bool NamesExistingFolder(const std::string& name) {
     return fs::is_directory(PathFromUtf8(name), ec);
 }
 
-BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const std::string& outDir,
-                               bool recursive) {
+BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const std::string& outDir, bool recursive) {
     BatchInputs result;
     const fs::path outFolder = PathFromUtf8(outDir);
     for (const std::string& argument : ExpandWildcards(arguments)) {

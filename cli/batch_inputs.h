@@ -26,8 +26,7 @@ struct BatchInputs {
 // in .vktrack in any case, sorted by name; with `recursive`, those of its
 // subfolders too, never of `outDir`). A file's output is `outDir`/its name,
 // a folder's tracks keep their place relative to the folder.
-BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const std::string& outDir,
-                               bool recursive);
+BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const std::string& outDir, bool recursive);
 
 // Whether the argument, after ExpandWildcards, names a folder.
 bool NamesExistingFolder(const std::string& name);

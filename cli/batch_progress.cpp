@@ -27,8 +27,8 @@ std::string ProgressLine(const BatchProgress& progress, std::string_view thousan
     std::string line = std::to_string(progress.tracksDone) + "/" + std::to_string(progress.tracks) + " tracks, " +
                        Megabytes(progress.bytesDone, thousandsSeparator);
     line.erase(line.size() - 3);  // one unit for both figures
-    line += "/" + mb + ", " + std::to_string(progress.failures) + " failed, " + ClockTime(progress.seconds) +
-            " elapsed";
+    line +=
+        "/" + mb + ", " + std::to_string(progress.failures) + " failed, " + ClockTime(progress.seconds) + " elapsed";
     if (progress.bytesDone > 0 && progress.bytesDone < progress.bytes) {
         const double left = progress.seconds * static_cast<double>(progress.bytes - progress.bytesDone) /
                             static_cast<double>(progress.bytesDone);

@@ -32,8 +32,8 @@ std::string Seconds(double seconds) {
 
 // The columns that a UTF-8 text takes: its characters, not its bytes.
 std::size_t Columns(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -103,7 +103,8 @@ void WriteSummaryTable(const BatchSummary& summary, std::ostream& out, std::stri
     supportsWidth = std::max(supportsWidth, Columns(totalSupports));
     bytesWidth = std::max(bytesWidth, Columns(totalBytes));
     const auto cell = [](const std::string& text, std::size_t width) { return Padded(text, width); };
-    out << "\n" << Padded("track", nameWidth) << "  " << cell("supports before → after", supportsWidth) << "  "
+    out << "\n"
+        << Padded("track", nameWidth) << "  " << cell("supports before → after", supportsWidth) << "  "
         << cell("bytes before → after", bytesWidth) << "  time\n";
     for (std::size_t i = 0; i < summary.tracks.size(); ++i) {
         const BatchTrackResult& track = summary.tracks[i];
@@ -130,9 +131,8 @@ void WriteSummaryTable(const BatchSummary& summary, std::ostream& out, std::stri
 void WriteSummaryJson(const BatchSummary& summary, std::ostream& out) {
     Json tracks = Json::array();
     for (const BatchTrackResult& track : summary.tracks) {
-        Json entry{{"input", JsonText(track.input)},
-                   {"output", JsonText(track.output)},
-                   {"status", StatusWord(track.status)}};
+        Json entry{
+            {"input", JsonText(track.input)}, {"output", JsonText(track.output)}, {"status", StatusWord(track.status)}};
         if (track.status == TrackStatus::Optimized) {
             entry["supportsBefore"] = track.supportsBefore;
             entry["supportsAfter"] = track.supportsAfter;
