@@ -100,15 +100,16 @@ public:
         for (unsigned j = 0; j < jobs; ++j) workers.emplace_back([this] { work(); });
         {
             std::unique_lock lock(mutex_);
+            // At most ten redraws a second, the first at once.
             while (running_ < tracks_.size() || finished_ < started_) {
-                changed_.wait_for(lock, std::chrono::milliseconds(100));
-                if (InterruptionCatch::caught() != 0) stop_.store(true);
-                if (stop_.load() && finished_ == started_) break;
                 progress_.seconds = SecondsSince(start_);
                 const std::string line = ProgressLine(progress_, separator_);
                 lock.unlock();
                 console_.showProgress(line);
                 lock.lock();
+                changed_.wait_for(lock, std::chrono::milliseconds(100));
+                if (InterruptionCatch::caught() != 0) stop_.store(true);
+                if (stop_.load() && finished_ == started_) break;
             }
         }
         for (std::thread& worker : workers) worker.join();

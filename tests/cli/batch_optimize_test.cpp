@@ -3,6 +3,14 @@
 // statuses, the JSON summary, and the progress line only on a terminal.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -160,6 +168,86 @@ TEST_F(BatchOptimizeTest, ExitsWithZeroWhenEveryTrackIsWritten) {
     EXPECT_NE(run.out.find("Stable after"), std::string::npos);
     EXPECT_NE(run.out.find("2 optimized (2 jobs)"), std::string::npos) << run.out;
 }
+
+#ifndef _WIN32
+// Runs the binary in the test folder with its output in files there, as a
+// child that the test can signal; returns its id.
+pid_t StartBatch(const std::vector<std::string>& arguments, const std::string& folder) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int out = ::open((folder + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(STRUTWISE_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(STRUTWISE_BINARY, argv.data());
+    ::_exit(127);
+}
+
+bool HoldsTemporaryFile(const fs::path& folder) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
+        if (it->path().filename().string().rfind(".strutwise-", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Ctrl-C while large tracks are being saved: the batch stops, removes the
+// temporary files of the tracks in flight, keeps those done, says which is
+// which and ends with 130.
+TEST_F(BatchOptimizeTest, AnInterruptedBatchLeavesNoTemporaryFile) {
+    fs::create_directories(Path("in"));
+    for (int i = 0; i < 6; ++i) {
+        SaveGenerated("in/large-" + std::to_string(i) + ".vktrack",
+                      {.seed = static_cast<std::uint64_t>(i + 1), .columns = 12000});
+    }
+    const pid_t child =
+        StartBatch({"optimize", Path("in"), "--out-dir", Path("out"), "--jobs", "2", "--json"}, Path(""));
+    ASSERT_GT(child, 0);
+    // The early save of a large track makes its temporary file at once.
+    for (int wait = 0; wait < 2000 && !HoldsTemporaryFile(Path("out")); ++wait) ::usleep(5000);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(HoldsTemporaryFile(Path("out")));
+    const nlohmann::json summary = nlohmann::json::parse(ReadFileBytes(Path("stdout.txt")));
+    EXPECT_EQ(summary["interrupted"], true);
+    EXPECT_GE(summary["totals"]["abandoned"].get<int>() + summary["totals"]["notStarted"].get<int>(), 1);
+    for (const auto& track : summary["tracks"]) {
+        const bool done = track["status"] == "optimized";
+        EXPECT_EQ(fs::exists(track["output"].get<std::string>()), done) << track.dump();
+        if (done) Load(track["output"]);
+    }
+}
+
+// Only a terminal gets the progress line, redrawn in place with "\r".
+TEST_F(BatchOptimizeTest, TheProgressLineIsDrawnOnATerminal) {
+    SaveGenerated("a.vktrack");
+    SaveGenerated("b.vktrack", {.seed = 2});
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(STRUTWISE_BINARY, STRUTWISE_BINARY, "optimize", Path("a.vktrack").c_str(), Path("b.vktrack").c_str(),
+                "--out-dir", Path("out").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, buffer + got);
+    ::close(terminal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_NE(shown.find("/2 tracks, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find('\r'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2 optimized"), std::string::npos) << shown;
+}
+#endif
 
 }  // namespace
 }  // namespace vk::test

@@ -23,8 +23,8 @@ TEST(BatchJobs, LowerTheJobsOnlyWhenTheLargestTracksWouldNotFitTogether) {
         unsigned jobs;
     };
     const std::vector<Case> cases{
-        {4, std::nullopt, 4},                                         // the system does not say
-        {8, std::nullopt, 4},                                         // no more jobs than tracks
+        {4, std::nullopt, 4},                                                    // the system does not say
+        {8, std::nullopt, 4},                                                    // no more jobs than tracks
         {4, 2 * largest + TrackMemoryNeed(10 * kMB) + TrackMemoryNeed(kMB), 4},  // all fit
         {4, 2 * largest + TrackMemoryNeed(10 * kMB), 3},
         {4, 2 * largest - 1, 1},

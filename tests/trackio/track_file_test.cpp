@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/file_system.h"
+#include "fileio/watched_files.h"
 #include "tests/support/sample_document.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/track_fixture.h"
@@ -584,6 +586,66 @@ TEST_F(TrackFileTest, AnInterruptionOnceTheFileIsInPlaceLetsTheSaveSucceed) {
     }
 }
 #endif
+
+#ifndef _WIN32
+// Saves in flight on several threads: an interruption removes each of
+// their temporary files, leaves alone the one being put in place, and a
+// caught interruption fails the steps that follow instead of ending the
+// process.
+TEST_F(TrackFileTest, ACaughtInterruptionRemovesTheTemporaryFileOfEverySaveInFlight) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        const auto check = [&](bool ok) { failures += ok ? 0 : 1; };
+        {
+            const InterruptionCatch interruptions;
+            std::vector<std::unique_ptr<AtomicFileWrite>> writes;
+            for (const char* name : {"a.vktrack", "b.vktrack", "c.vktrack"}) {
+                writes.push_back(std::make_unique<AtomicFileWrite>(Path(name)));
+                check(writes.back()->open().ok());
+                check(writes.back()->append(Image{'n', 'e', 'w'}).ok());
+            }
+            check(Files().size() == 3);  // the temporary files
+            ::raise(SIGINT);
+            check(InterruptionCatch::caught() == SIGINT);
+            check(Files().empty());
+            const FileResult appended = writes[0]->append(Image{'!'});
+            check(!appended.ok() && appended.error->error.code == EINTR);
+            check(!writes[1]->commit().ok());
+            check(!AtomicFileWrite(Path("d.vktrack")).open().ok());  // nothing new after it
+        }
+        check(InterruptionCatch::caught() == 0);
+        check(Files().empty());
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks";
+    EXPECT_TRUE(Files().empty());
+}
+#endif
+
+TEST(WatchedFiles, RemovesEveryWatchedFileButTheHeldOnes) {
+    WatchedFiles<char> watched;
+    for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(watched.watch(name));
+    EXPECT_TRUE(watched.hold("b", true));
+    EXPECT_TRUE(watched.anyHeld());
+    std::vector<std::string> removed;
+    watched.removeAll([&](const char* name) { removed.emplace_back(name); });
+    EXPECT_EQ(removed, (std::vector<std::string>{"a", "c"}));
+    removed.clear();
+    watched.removeAll([&](const char* name) { removed.emplace_back(name); });
+    EXPECT_TRUE(removed.empty()) << "each only once";
+    EXPECT_FALSE(watched.hold("a", true)) << "removed already: nothing to hold";
+    EXPECT_TRUE(watched.forget("b")) << "it was held";
+    EXPECT_FALSE(watched.anyHeld());
+    for (const char* name : {"a", "c"}) EXPECT_FALSE(watched.forget(name));
+    // Every slot is free again, and a full table says so.
+    for (std::size_t i = 0; i < WatchedFiles<char>::kSlots; ++i) ASSERT_TRUE(watched.watch(std::to_string(i)));
+    EXPECT_FALSE(watched.watch("one too many"));
+}
 
 #ifndef _WIN32
 TEST_F(TrackFileTest, OnlyARegularFileIsRead) {
