@@ -111,6 +111,13 @@ bool NamesExistingFolder(const std::string& name) {
     return fs::is_directory(PathFromUtf8(name), ec);
 }
 
+std::vector<std::string> TrackFilesInFolder(const std::string& folder) {
+    std::vector<std::string> files;
+    const fs::path path = PathFromUtf8(folder);
+    for (const fs::path& name : TracksInFolder(path, fs::path(), false)) files.push_back(Utf8FromPath(path / name));
+    return files;
+}
+
 BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const std::string& outDir, bool recursive) {
     BatchInputs result;
     const fs::path outFolder = PathFromUtf8(outDir);

@@ -31,4 +31,7 @@ BatchInputs CollectBatchTracks(const std::vector<std::string>& arguments, const 
 // Whether the argument, after ExpandWildcards, names a folder.
 bool NamesExistingFolder(const std::string& name);
 
+// The files of `folder` ending in .vktrack in any case, sorted by name.
+std::vector<std::string> TrackFilesInFolder(const std::string& folder);
+
 }  // namespace vk

@@ -96,8 +96,12 @@ Command AddResave(CLI::App& app) {
 Command AddInfo(CLI::App& app) {
     auto args = std::make_shared<InfoArgs>();
     CLI::App* command = app.add_subcommand("info", "Show the chunks met while loading and every record count");
-    command->add_option("IN", args->input, kInputHelp)->required();
-    command->add_flag("--json", args->json, "Write the report as JSON");
+    command
+        ->add_option("IN", args->inputs,
+                     "Track files (names ending in .vktrack) or folders of tracks; several give one section each, "
+                     "headed \"== NAME ==\"")
+        ->required();
+    command->add_flag("--json", args->json, "Write the report as JSON (for several files, an array of reports)");
     command->footer(kExitCodes);
     return {command, [args](std::ostream& out, std::ostream& err) { return RunInfo(*args, out, err); }};
 }

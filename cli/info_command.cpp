@@ -7,13 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_inputs.h"
 #include "cli/exit_codes.h"
 #include "cli/json_text.h"
 #include "cli/track_steps.h"
+#include "cli/wildcards.h"
 #include "text/group_thousands.h"
 #include "text/printable_bytes.h"
 #include "trackio/chunk_kinds.h"
@@ -99,8 +102,8 @@ Json ChunkJson(const ChunkVisit& visit) {
                 {"end", visit.end}};
 }
 
-void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
-               const ChunkWalk& walk, const TrackResult& loaded, std::ostream& out) {
+Json ReportJson(const std::string& name, std::optional<std::uint64_t> fileSize, const TrackDocument& doc,
+                const ChunkWalk& walk, const TrackResult& loaded) {
     Json report;
     report["file"] = JsonText(name);
     report["fileSize"] = fileSize ? Json(*fileSize) : Json(nullptr);
@@ -134,26 +137,82 @@ void WriteJson(const std::string& name, std::optional<std::uint64_t> fileSize, c
     report["textLengths"] = Json::object();
     ForEachFigure(ChunkFigureSort::TextLength,
                   [&](const ChunkFigure& figure) { report["textLengths"][figure.key] = figure.value(doc); });
-    out << report.dump(2) << '\n';
+    return report;
+}
+
+// The report of one file on `out`: a table, or JSON into `json` when given.
+// False when the load failed (message on `err`; in `json`, its reason).
+bool InfoOfFile(const std::string& name, std::ostream& out, std::ostream& err, Json* json) {
+    TrackDocument doc;
+    ChunkWalk walk;
+    TrackResult loaded;
+    std::ostringstream failure;
+    if (!LoadTrackForCommand(doc, name, failure, &walk, &loaded)) {
+        err << failure.str();
+        if (json != nullptr) {
+            const std::string text = failure.str();
+            const std::size_t reason = text.find('\n') + 1;  // after the headline
+            *json = Json{{"file", JsonText(name)},
+                         {"error", JsonText(text.substr(reason, text.find('\n', reason) - reason))}};
+        }
+        return false;
+    }
+    const std::optional<std::uint64_t> fileSize = FileSizeOnDisk(name);
+    if (json != nullptr) {
+        *json = ReportJson(name, fileSize, doc, walk, loaded);
+    } else {
+        WriteTable(name, fileSize, doc, walk, out);
+        WriteNotSavedTable(loaded, out);
+    }
+    return true;
+}
+
+// The files that the arguments name: a folder's .vktrack files, sorted.
+std::vector<std::string> InfoFiles(const std::vector<std::string>& arguments, std::ostream& err) {
+    std::vector<std::string> files;
+    for (const std::string& argument : ExpandWildcards(arguments)) {
+        if (!NamesExistingFolder(argument)) {
+            files.push_back(argument);
+            continue;
+        }
+        const std::vector<std::string> found = TrackFilesInFolder(argument);
+        if (found.empty()) err << "note: " << PrintableName(argument) << " holds no .vktrack files\n";
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
 }
 
 }  // namespace
 
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
-    TrackDocument doc;
-    ChunkWalk walk;
-    TrackResult loaded;
-    if (!LoadTrackForCommand(doc, args.input, err, &walk, &loaded)) {
-        return kExitTrackFailure;
+    const std::vector<std::string> files = InfoFiles(args.inputs, err);
+    const bool single = args.inputs.size() == 1 && files.size() == 1 && files.front() == args.inputs.front();
+    if (single) {
+        Json report;
+        if (!InfoOfFile(files.front(), out, err, args.json ? &report : nullptr)) return kExitTrackFailure;
+        if (args.json) out << report.dump(2) << '\n';
+        return kExitSuccess;
     }
-    const std::optional<std::uint64_t> fileSize = FileSizeOnDisk(args.input);
-    if (args.json) {
-        WriteJson(args.input, fileSize, doc, walk, loaded, out);
-    } else {
-        WriteTable(args.input, fileSize, doc, walk, out);
-        WriteNotSavedTable(loaded, out);
+    bool failed = false;
+    Json reports = Json::array();
+    for (const std::string& file : files) {
+        const std::string heading = "== " + PrintableName(file) + " ==\n";
+        if (args.json) {
+            Json report;
+            std::ostringstream failure;
+            failed |= !InfoOfFile(file, out, failure, &report);
+            if (!failure.str().empty()) err << heading << failure.str();
+            reports.push_back(std::move(report));
+            continue;
+        }
+        if (&file != &files.front()) out << '\n';
+        out << heading;
+        std::ostringstream failure;
+        failed |= !InfoOfFile(file, out, failure, nullptr);
+        if (!failure.str().empty()) err << heading << failure.str();
     }
-    return kExitSuccess;
+    if (args.json) out << reports.dump(2) << '\n';
+    return failed ? kExitTrackFailure : kExitSuccess;
 }
 
 }  // namespace vk

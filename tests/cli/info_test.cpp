@@ -201,3 +201,38 @@ TEST_F(InfoTest, FailedLoadWritesNothingOnStdout) {
 
 }  // namespace
 }  // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+// Several files, or a folder: one section each, an array with --json, and
+// exit 1 when any load failed while the others are still reported.
+TEST(InfoOfManyTracks, GiveOneSectionOrReportEach) {
+    ScratchFolder folder;
+    const auto path = [&](const std::string& name) { return (folder.path() / name).string(); };
+    for (const auto& [name, seed] : {std::pair{"a.vktrack", 1}, std::pair{"b.VKTRACK", 2}}) {
+        TrackDocument doc = GenerateTrack({.seed = static_cast<std::uint64_t>(seed), .columns = 20});
+        ASSERT_TRUE(SaveTrackFile(doc, path(name)).ok());
+    }
+    WriteFileBytes(path("bad.vktrack"), "This is not a track");
+    WriteFileBytes(path("notes.txt"), "not taken");
+    const RunResult text = RunProcess(STRUTWISE_BINARY, {"info", folder.path().string()}, {}, folder.path());
+    EXPECT_EQ(text.exitCode, 1);
+    for (const char* name : {"a.vktrack", "b.VKTRACK"}) {
+        EXPECT_NE(text.out.find("== " + path(name) + " ==\nTrack file   " + path(name)), std::string::npos) << text.out;
+    }
+    EXPECT_NE(text.err.find("== " + path("bad.vktrack") + " ==\nError Loading Track File!"), std::string::npos);
+    EXPECT_EQ(text.out.find("notes.txt"), std::string::npos);
+
+    const RunResult json =
+        RunProcess(STRUTWISE_BINARY, {"info", path("b.VKTRACK"), path("bad.vktrack"), "--json"}, {}, folder.path());
+    EXPECT_EQ(json.exitCode, 1);
+    const nlohmann::json reports = nlohmann::json::parse(json.out);
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports[0]["file"], path("b.VKTRACK"));
+    EXPECT_GT(reports[0]["counts"]["tubes"].get<int>(), 0) << reports[0].dump();
+    EXPECT_NE(reports[1]["error"].get<std::string>().find("it is not a track file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vk::test
