@@ -47,8 +47,9 @@ private:
 class WildcardsTest : public CliTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"a.vktrack", "B.vktrack", "cc.vktrack", "Spaced name.vktrack", kUber, kClef, "notes.txt", "README", "hidden.vktrack", "system.vktrack",
-                                 "sub/x.vktrack", "sub/Y.VKTRACK"}) {
+        for (const char* name :
+             {"a.vktrack", "B.vktrack", "cc.vktrack", "Spaced name.vktrack", kUber, kClef, "notes.txt", "README",
+              "hidden.vktrack", "system.vktrack", "sub/x.vktrack", "sub/Y.VKTRACK"}) {
             const std::filesystem::path path = PathFromUtf8(folder_.file(name));
             std::filesystem::create_directories(path.parent_path());
             WriteFileBytes(path, "VRKS");
@@ -104,8 +105,8 @@ TEST_F(WildcardsTest, ExpandedNamesTakeTheirArgumentsPlace) {
     const std::string folder = folder_.file("");
     const std::vector<std::string> typed = {"info", folder + "\\?.vktrack", "--json", "*.svg", folder + "/sub/x*"};
     const std::vector<std::string> expanded = {
-        "info", folder + "\\a.vktrack", folder + "\\B.vktrack", folder + "\\" + kClef, "--json", "*.svg",
-        folder + "/sub/x.vktrack"};
+        "info",  folder + "\\a.vktrack",   folder + "\\B.vktrack", folder + "\\" + kClef, "--json",
+        "*.svg", folder + "/sub/x.vktrack"};
     EXPECT_EQ(ExpandWildcards(typed), kProgramExpands ? expanded : typed);
 }
 
