@@ -111,11 +111,10 @@ TEST_F(WildcardsTest, ExpandedNamesTakeTheirArgumentsPlace) {
 }
 
 // The program as a user in a Command Prompt runs it: `strutwise info
-// *.vktrack` in a folder of two tracks reports on both. It needs `info` to
-// take several inputs and main() to expand its arguments.
+// *.vktrack` in a folder of two tracks reports on both.
 using WildcardCommandTest = CliTest;
 
-TEST_F(WildcardCommandTest, DISABLED_InfoOverAWildcardReportsEveryTrack) {
+TEST_F(WildcardCommandTest, InfoOverAWildcardReportsEveryTrack) {
     if (!kProgramExpands) GTEST_SKIP() << "the shell expands wildcards here";
     GeneratorOptions small;
     small.columns = 2;
