@@ -7,6 +7,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "cli/batch_system.h"
@@ -74,8 +76,12 @@ std::vector<fs::path> TracksInFolder(const fs::path& folder, const fs::path& out
 // The first output named twice, or an output that is one of the inputs, as a
 // usage error; empty when there is none.
 std::string OutputProblem(const std::vector<BatchTrack>& tracks) {
-    std::map<std::string, const BatchTrack*> inputs;
-    for (const BatchTrack& track : tracks) inputs.emplace(ComparisonKey(track.input), &track);
+    std::set<std::string> inputs;
+    std::set<std::string> inputFiles;  // by identity: another name of an input leads elsewhere as text
+    for (const BatchTrack& track : tracks) {
+        inputs.insert(ComparisonKey(track.input));
+        if (auto identity = FileIdentity(track.input)) inputFiles.insert(std::move(*identity));
+    }
     std::map<std::string, const BatchTrack*> outputs;
     for (const BatchTrack& track : tracks) {
         const std::string written = SavedTrackFileName(track.output);
@@ -85,16 +91,8 @@ std::string OutputProblem(const std::vector<BatchTrack>& tracks) {
                    " would both be written to " + PrintableName(written) +
                    "; optimize them into different folders, or rename one";
         }
-        std::error_code ec;
-        const fs::path path = PathFromUtf8(written);
-        bool isInput = inputs.count(key) != 0;
-        // A second name of an input (a hard link) leads elsewhere as text.
-        if (!isInput && fs::is_regular_file(path, ec) && fs::hard_link_count(path, ec) > 1) {
-            isInput = std::any_of(tracks.begin(), tracks.end(), [&](const BatchTrack& other) {
-                std::error_code same;
-                return fs::equivalent(path, PathFromUtf8(other.input), same);
-            });
-        }
+        const std::optional<std::string> identity = FileIdentity(written);
+        const bool isInput = inputs.count(key) != 0 || (identity && inputFiles.count(*identity) != 0);
         if (isInput) {
             return PrintableName(written) +
                    " is one of the tracks to optimize; choose an --out-dir that holds none "

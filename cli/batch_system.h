@@ -17,6 +17,11 @@ std::optional<std::uint64_t> AvailableMemory();
 // a file: only there is a progress line redrawn in place.
 bool ErrorIsTerminal();
 
+// What tells one file from every other on this machine (device and inode;
+// on Windows the volume and file index), so that two names of one file (hard
+// links) are known as one; nothing when `path` cannot be looked at.
+std::optional<std::string> FileIdentity(const std::string& path);
+
 // `path` in the form in which two names of one file compare equal as text:
 // as it is on POSIX systems, in one case on Windows, whose names ignore case.
 std::string NameComparisonKey(const std::string& path);

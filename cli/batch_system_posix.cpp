@@ -1,6 +1,7 @@
 // The batch's system facts on Linux and other POSIX systems.
 #include "cli/batch_system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -20,6 +21,12 @@ std::optional<std::uint64_t> AvailableMemory() {
 }
 
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::optional<std::string> FileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
 
 std::string NameComparisonKey(const std::string& path) { return path; }
 

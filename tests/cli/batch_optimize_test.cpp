@@ -57,7 +57,9 @@ TEST_F(BatchOptimizeTest, EveryOutputIsWhatASingleRunWrites) {
     for (const char* name : {"a", "b", "damaged", "unknown", "readonly"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string(name) + ".vktrack";
-        const RunResult single = Run({"optimize", Path("in/" + file), "-o", Path("single/" + file)}, "LC_ALL=C");
+        // Named as the batch names a folder's track, so that the messages match.
+        const std::string input = (fs::path(Path("in")) / file).string();
+        const RunResult single = Run({"optimize", input, "-o", (fs::path(Path("single")) / file).string()}, "LC_ALL=C");
         EXPECT_EQ(fs::exists(Path("out/" + file)), fs::exists(Path("single/" + file)));
         EXPECT_EQ(ReadFileBytes(Path("out/" + file)), ReadFileBytes(Path("single/" + file)));
         // The track's lines come whole under its name, as a single run prints them.
@@ -71,7 +73,6 @@ TEST_F(BatchOptimizeTest, EveryOutputIsWhatASingleRunWrites) {
             }
             return replaced.append(text, start);
         };
-        const std::string input = (fs::path(Path("in")) / file).string();  // as a folder's track is named
         const std::string heading = "== " + input + " ==\n";
         if (single.exitCode == 0) {
             EXPECT_NE(batch.out.find(heading + inOut(single.out)), std::string::npos) << batch.out;

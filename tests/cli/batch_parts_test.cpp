@@ -36,7 +36,7 @@ TEST(BatchJobs, LowerTheJobsOnlyWhenTheLargestTracksWouldNotFitTogether) {
     }
     EXPECT_GE(JobsThatFit(0, std::vector<std::uint64_t>(64, kMB), std::nullopt), 1U) << "one per hardware thread";
     EXPECT_EQ(JobsThatFit(0, {}, std::nullopt), 1U);
-    EXPECT_GT(TrackMemoryNeed(100 * kMB), 2 * 100 * kMB) << "above the measured peak of 2.3x for 10 MB";
+    EXPECT_GT(TrackMemoryNeed(100 * kMB), 200 * kMB) << "above the measured peak of 2.3x for 10 MB";
 }
 
 TEST(BatchProgress, SaysTracksBytesFailuresAndTime) {
