@@ -137,18 +137,6 @@ TEST_F(ResaveTest, WhatTheLoadPassedOverIsNotedAndTheCommandStillSucceeds) {
     }
 }
 
-// A track file of nothing but empty unknown chunks, 8 bytes each: `runs` runs
-// of two tags in turn, each of `length` chunks.
-std::string UnknownChunks(int runs, int length) {
-    const int chunks = runs * length;
-    std::string file = "VRKS" + std::string(24, '\0');
-    for (const int shift : {24, 16, 8, 0}) file += static_cast<char>((chunks >> shift) & 0xFF);
-    for (int run = 0; run < runs; ++run) {
-        for (int i = 0; i < length; ++i) file += std::string(run % 2 == 0 ? "YYYY" : "ZZZZ") + std::string(4, '\0');
-    }
-    return file;
-}
-
 // However many parts a file holds, the notes stop after twenty with a count.
 TEST_F(ResaveTest, ManyPartsPassedOverGiveTwentyNotesAndACount) {
     WriteFileBytes(Path("runs.vktrack"), UnknownChunks(1, 40000));

@@ -47,6 +47,18 @@ inline std::string WithoutSlowStepNotes(const std::string& err) {
     return kept;
 }
 
+// A track file of nothing but empty unknown chunks, 8 bytes each: `runs` runs
+// of two tags in turn, each of `length` chunks.
+inline std::string UnknownChunks(int runs, int length) {
+    const int chunks = runs * length;
+    std::string file = "VRKS" + std::string(24, '\0');
+    for (const int shift : {24, 16, 8, 0}) file += static_cast<char>((chunks >> shift) & 0xFF);
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < length; ++i) file += std::string(run % 2 == 0 ? "YYYY" : "ZZZZ") + std::string(4, '\0');
+    }
+    return file;
+}
+
 inline bool LocaleInstalled(const char* name) {
     try {
         std::locale probe(name);
