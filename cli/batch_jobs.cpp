@@ -24,4 +24,13 @@ unsigned JobsThatFit(unsigned requested, const std::vector<std::uint64_t>& sizes
     return jobs;
 }
 
+unsigned CommitThreads(unsigned jobs) {
+    constexpr unsigned kPerJob = 4;
+    // A bound on the saves in flight, each of which has a temporary file to
+    // remove on an interruption: the jobs' own, these threads' and as many
+    // waiting for them.
+    constexpr unsigned kMost = 64;
+    return std::min(kMost, std::max(1U, jobs) * kPerJob);
+}
+
 }  // namespace vk

@@ -20,4 +20,10 @@ std::uint64_t TrackMemoryNeed(std::uint64_t fileSize);
 unsigned JobsThatFit(unsigned requested, const std::vector<std::uint64_t>& sizesLargestFirst,
                      std::optional<std::uint64_t> available);
 
+// The threads that commit the tracks that `jobs` jobs write (flush each to
+// the disk and rename it into place), so that the jobs go on meanwhile:
+// several per job, since a disk finishes flushes sooner when it has several
+// at once (measured in docs/performance.md).
+unsigned CommitThreads(unsigned jobs);
+
 }  // namespace vk

@@ -1,5 +1,7 @@
 // The batch: a pool of jobs that take the tracks largest first, each track
-// through the same RunOptimize as a single one, and the summary at the end.
+// through the same steps as a single RunOptimize, and the summary at the end.
+// A job hands each written track's commit, which mostly waits for the disk,
+// to a commit thread and goes on with its next track meanwhile.
 // An interruption is caught (InterruptionCatch): no track is started after
 // it, and the file steps of those in flight fail, removing their files.
 #include "cli/batch_optimize.h"
@@ -8,13 +10,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <variant>
 
 #include "cli/batch_console.h"
 #include "cli/batch_inputs.h"
@@ -66,6 +71,17 @@ void MakeOutputFolders(const std::vector<BatchTrack>& tracks) {
     }
 }
 
+// A track written to its temporary file, waiting for its commit, with what
+// its job printed so far.
+struct PendingTrack {
+    std::size_t index;
+    OptimizeEnding ending;
+    std::string out;
+    std::string err;
+    OptimizeOutcome outcome;
+    Clock::time_point start;
+};
+
 class Batch {
 public:
     Batch(const BatchOptimizeArgs& args, std::vector<BatchTrack> tracks, BatchConsole& console,
@@ -92,12 +108,18 @@ public:
         return sizes;
     }
 
-    BatchSummary run(unsigned jobs) {
+    // `jobs` threads load, optimize and write one track at a time each, and
+    // hand its commit (the flush to the disk and the rename) to one of
+    // `commits` threads that wait for the disk meanwhile.
+    BatchSummary run(unsigned jobs, unsigned commits) {
         const InterruptionCatch interruptions;
         start_ = Clock::now();
-        std::vector<std::thread> workers;
-        workers.reserve(jobs);
-        for (unsigned j = 0; j < jobs; ++j) workers.emplace_back([this] { work(); });
+        jobsLeft_ = jobs;
+        pendingLimit_ = commits;
+        std::vector<std::thread> threads;
+        threads.reserve(jobs + commits);
+        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back([this] { work(); });
+        for (unsigned c = 0; c < commits; ++c) threads.emplace_back([this] { commitTracks(); });
         {
             std::unique_lock lock(mutex_);
             // At most ten redraws a second, the first at once.
@@ -112,7 +134,7 @@ public:
                 if (stop_.load() && finished_ == started_) break;
             }
         }
-        for (std::thread& worker : workers) worker.join();
+        for (std::thread& thread : threads) thread.join();
         console_.endProgress();
         summary_.seconds = SecondsSince(start_);
         summary_.jobs = jobs;
@@ -121,6 +143,7 @@ public:
     }
 
 private:
+    // A job: the tracks largest first, each up to its commit.
     void work() {
         for (;;) {
             std::size_t index = 0;
@@ -130,47 +153,87 @@ private:
                 if (stop_.load() || running_ == order_.size()) {
                     running_ = order_.size();
                     changed_.notify_all();
-                    return;
+                    break;
                 }
                 index = order_[running_++];
                 ++started_;
             }
-            BatchTrackResult& result = summary_.tracks[index];
-            std::ostringstream out;
-            std::ostringstream err;
-            runTrack(tracks_[index], result, out, err);
-            if (result.status != TrackStatus::Abandoned) {
-                const std::string heading = "== " + PrintableName(tracks_[index].input) + " ==";
-                console_.printTrack(heading, args_.json ? std::string() : out.str(), err.str());
-            }
-            const std::lock_guard lock(mutex_);
-            ++finished_;
-            ++progress_.tracksDone;
-            progress_.bytesDone += tracks_[index].size;
-            if (result.status == TrackStatus::Failed) ++progress_.failures;
-            changed_.notify_all();
+            startTrack(index);
         }
+        const std::lock_guard lock(mutex_);
+        if (--jobsLeft_ == 0) pendingChanged_.notify_all();
     }
 
-    void runTrack(const BatchTrack& track, BatchTrackResult& result, std::ostream& out, std::ostringstream& err) {
+    void startTrack(std::size_t index) {
+        const BatchTrack& track = tracks_[index];
         OptimizeArgs single;
         single.input = track.input;
         single.output = track.output;
         single.untilStable = args_.untilStable;
         single.report = args_.report;
         if (args_.pictures) single.picture = SavedTrackFileName(track.output) + ".svg";
-        OptimizeOutcome outcome;
         const Clock::time_point start = Clock::now();
-        int code = kExitTrackFailure;
+        std::ostringstream out;
+        std::ostringstream err;
+        OptimizeOutcome outcome;
         // As RunChosen does for a single track: a failure of one never
         // reaches the others.
+        int code = kExitTrackFailure;
         try {
-            code = RunOptimize(single, out, err, separator_, &outcome);
+            std::variant<int, OptimizeEnding> started = StartOptimize(single, out, err, separator_, &outcome);
+            if (OptimizeEnding* ending = std::get_if<OptimizeEnding>(&started)) {
+                handOn(PendingTrack{index, std::move(*ending), out.str(), err.str(), outcome, start});
+                return;
+            }
+            code = std::get<int>(started);
         } catch (const std::bad_alloc&) {
             err << "strutwise: out of memory\n";
         } catch (const std::exception& e) {
             err << "strutwise: " << e.what() << '\n';
         }
+        record(index, code, outcome, out.str(), err.str(), start);
+    }
+
+    // Waits while as many tracks as there are commit threads wait already:
+    // what a job writes cannot outrun the disk by more than that.
+    void handOn(PendingTrack track) {
+        std::unique_lock lock(mutex_);
+        pendingChanged_.wait(lock, [this] { return pending_.size() < pendingLimit_; });
+        pending_.push_back(std::move(track));
+        pendingChanged_.notify_all();
+    }
+
+    // A commit thread: the pending tracks in the order written, until the
+    // jobs are done and none is left.
+    void commitTracks() {
+        for (;;) {
+            std::optional<PendingTrack> track;
+            {
+                std::unique_lock lock(mutex_);
+                pendingChanged_.wait(lock, [this] { return !pending_.empty() || jobsLeft_ == 0; });
+                if (pending_.empty()) return;
+                track.emplace(std::move(pending_.front()));
+                pending_.pop_front();
+                pendingChanged_.notify_all();
+            }
+            std::ostringstream out(track->out, std::ios::ate);
+            std::ostringstream err(track->err, std::ios::ate);
+            int code = kExitTrackFailure;
+            try {
+                code = track->ending.finish(out, err);
+            } catch (const std::bad_alloc&) {
+                err << "strutwise: out of memory\n";
+            } catch (const std::exception& e) {
+                err << "strutwise: " << e.what() << '\n';
+            }
+            record(track->index, code, track->outcome, out.str(), err.str(), track->start);
+        }
+    }
+
+    // The track's result, its output printed whole, and the progress.
+    void record(std::size_t index, int code, const OptimizeOutcome& outcome, const std::string& outText,
+                const std::string& errText, Clock::time_point start) {
+        BatchTrackResult& result = summary_.tracks[index];
         result.seconds = SecondsSince(start);
         result.supportsBefore = outcome.supportsBefore;
         result.supportsAfter = outcome.supportsAfter;
@@ -181,8 +244,18 @@ private:
             result.status = TrackStatus::Abandoned;
         } else {
             result.status = TrackStatus::Failed;
-            result.reason = FailureReason(err.str());
+            result.reason = FailureReason(errText);
         }
+        if (result.status != TrackStatus::Abandoned) {
+            const std::string heading = "== " + PrintableName(tracks_[index].input) + " ==";
+            console_.printTrack(heading, args_.json ? std::string() : outText, errText);
+        }
+        const std::lock_guard lock(mutex_);
+        ++finished_;
+        ++progress_.tracksDone;
+        progress_.bytesDone += tracks_[index].size;
+        if (result.status == TrackStatus::Failed) ++progress_.failures;
+        changed_.notify_all();
     }
 
     const BatchOptimizeArgs& args_;
@@ -199,6 +272,11 @@ private:
     std::atomic<bool> stop_{false};
     BatchProgress progress_;
     Clock::time_point start_;
+    // Tracks written and waiting for a commit thread, at most `pendingLimit_`.
+    std::deque<PendingTrack> pending_;
+    std::size_t pendingLimit_ = 1;
+    std::condition_variable pendingChanged_;
+    unsigned jobsLeft_ = 0;  // jobs still handing out tracks
 };
 
 }  // namespace
@@ -225,7 +303,7 @@ int RunBatchOptimize(const BatchOptimizeArgs& args, std::ostream& out, std::ostr
             << Megabytes(*available, thousandsSeparator) << ")\n";
     }
 
-    const BatchSummary summary = batch.run(jobs);
+    const BatchSummary summary = batch.run(jobs, CommitThreads(jobs));
     if (args.json) {
         WriteSummaryJson(summary, out);
     } else {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/exit_codes.h"
@@ -56,6 +57,31 @@ void WriteMerges(std::int32_t run, const std::vector<MergeEvent>& merges, std::o
 
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator,
                 OptimizeOutcome* outcome) {
+    std::variant<int, OptimizeEnding> started = StartOptimize(args, out, err, thousandsSeparator, outcome);
+    if (const int* code = std::get_if<int>(&started)) return *code;
+    return std::get<OptimizeEnding>(started).finish(out, err);
+}
+
+OptimizeEnding::OptimizeEnding(std::string output, TrackSaveForCommand save, std::optional<Picture> picture,
+                               std::string pictureName)
+    : output_(std::move(output)),
+      save_(std::move(save)),
+      picture_(std::move(picture)),
+      pictureName_(std::move(pictureName)) {}
+
+int OptimizeEnding::finish(std::ostream& out, std::ostream& err) {
+    if (!save_.commit(err)) {
+        return kExitTrackFailure;
+    }
+    ReportSavedFile(output_, out);
+    if (picture_ && !SavePictureForCommand(*picture_, pictureName_, out, err)) {
+        return kExitTrackFailure;
+    }
+    return kExitSuccess;
+}
+
+std::variant<int, OptimizeEnding> StartOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
+                                                std::string_view thousandsSeparator, OptimizeOutcome* outcome) {
     if (!args.picture.empty()) {
         if (const std::string problem = PictureNameProblem(args.picture, {args.input, SavedTrackFileName(args.output)});
             !problem.empty()) {
@@ -114,18 +140,16 @@ int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, 
         out << "Stable after " << runs << (runs == 1 ? " run" : " runs") << '\n';
     }
 
-    if (!SaveTrackForCommand(doc, args.output, err, &save)) {
+    TrackSaveForCommand written(args.output);
+    if (!written.write(doc, err, &save)) {
         return kExitTrackFailure;
     }
-    ReportSavedFile(args.output, out);
+    // Drawn now, while the document is at hand; saved once the track is.
+    std::optional<Picture> picture;
     if (changes) {
-        const Picture picture =
-            RenderSupportPicture(doc, {args.pictureView, PictureTitleName(args.input)}, &changes->changes());
-        if (!SavePictureForCommand(picture, args.picture, out, err)) {
-            return kExitTrackFailure;
-        }
+        picture = RenderSupportPicture(doc, {args.pictureView, PictureTitleName(args.input)}, &changes->changes());
     }
-    return kExitSuccess;
+    return OptimizeEnding(args.output, std::move(written), std::move(picture), args.picture);
 }
 
 }  // namespace vk

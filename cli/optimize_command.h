@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "cli/track_steps.h"
 #include "render/projection.h"
+#include "render/support_picture.h"
 
 namespace vk {
 
@@ -35,5 +39,31 @@ struct OptimizeOutcome {
 // `outcome`, the counts go there too.
 int RunOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err, std::string_view thousandsSeparator,
                 OptimizeOutcome* outcome = nullptr);
+
+// What is left of an optimize once its track is written to a temporary file:
+// the file's commit (its flush to the disk and the rename), "Saved NAME", and
+// the save of the picture, already drawn. It holds no document, so a batch
+// hands it to a thread that waits for the disk while the job starts on its
+// next track.
+class OptimizeEnding {
+public:
+    OptimizeEnding(std::string output, TrackSaveForCommand save, std::optional<Picture> picture,
+                   std::string pictureName);
+
+    // RunOptimize's exit code, its last lines on `out` and `err`. Call once.
+    int finish(std::ostream& out, std::ostream& err);
+
+private:
+    std::string output_;
+    TrackSaveForCommand save_;
+    std::optional<Picture> picture_;
+    std::string pictureName_;
+};
+
+// RunOptimize up to its ending: the exit code when it failed before (the
+// message on `err`), else what is left to do. RunOptimize is the two in a row.
+std::variant<int, OptimizeEnding> StartOptimize(const OptimizeArgs& args, std::ostream& out, std::ostream& err,
+                                                std::string_view thousandsSeparator,
+                                                OptimizeOutcome* outcome = nullptr);
 
 }  // namespace vk

@@ -40,15 +40,38 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 }
 
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err, EarlyTrackSave* begun) {
-    const std::string target = SavedTrackFileName(name);
-    const SlowStepNote note(err, "saving " + PrintableName(target));
-    const TrackResult result = begun != nullptr ? begun->finish() : SaveTrackFile(doc, name);
+    TrackSaveForCommand save(name);
+    return save.write(doc, err, begun) && save.commit(err);
+}
+
+TrackSaveForCommand::TrackSaveForCommand(const std::string& name) : name_(name), target_(SavedTrackFileName(name)) {}
+
+bool TrackSaveForCommand::write(TrackDocument& doc, std::ostream& err, EarlyTrackSave* begun) {
+    const auto start = std::chrono::steady_clock::now();
+    TrackResult result =
+        begun != nullptr ? begun->finishWriting(written_) : WriteTrackFileUncommitted(doc, name_, written_);
     if (!result) {
-        WriteFailure(err, "Error Saving Track File!", FileTask::Save, target, result);
+        const SlowStepNote note(err, "saving " + PrintableName(target_), start);
+        WriteFailure(err, "Error Saving Track File!", FileTask::Save, target_, result);
         return false;
     }
-    for (const std::string& warning : result.warnings) {
-        err << "warning: " << PrintableName(target) << ": " << warning << '\n';
+    writeTook_ = std::chrono::steady_clock::now() - start;
+    warnings_ = std::move(result.warnings);
+    return true;
+}
+
+bool TrackSaveForCommand::commit(std::ostream& err) {
+    // One note for the whole save, as a save in one step gives; what ran
+    // between the two steps is not the save's.
+    const SlowStepNote note(err, "saving " + PrintableName(target_), std::chrono::steady_clock::now() - writeTook_);
+    TrackResult result = written_.commit();
+    if (!result) {
+        WriteFailure(err, "Error Saving Track File!", FileTask::Save, target_, result);
+        return false;
+    }
+    warnings_.insert(warnings_.end(), result.warnings.begin(), result.warnings.end());
+    for (const std::string& warning : warnings_) {
+        err << "warning: " << PrintableName(target_) << ": " << warning << '\n';
     }
     return true;
 }
@@ -71,8 +94,8 @@ void ReportSavedFile(const std::string& name, std::ostream& out) {
     out << '\n';
 }
 
-SlowStepNote::SlowStepNote(std::ostream& err, std::string what)
-    : err_(err), what_(std::move(what)), start_(std::chrono::steady_clock::now()) {}
+SlowStepNote::SlowStepNote(std::ostream& err, std::string what, std::chrono::steady_clock::time_point start)
+    : err_(err), what_(std::move(what)), start_(start) {}
 
 SlowStepNote::~SlowStepNote() {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;

@@ -33,6 +33,29 @@ bool LoadTrackForCommand(TrackDocument& doc, const std::string& name, std::ostre
 bool SaveTrackForCommand(TrackDocument& doc, const std::string& name, std::ostream& err,
                          EarlyTrackSave* begun = nullptr);
 
+// SaveTrackForCommand in its two steps, for a caller that does other work
+// between them (a batch hands the commit to a thread that waits for the
+// disk): the write to a temporary file, then its commit. Together they print
+// what SaveTrackForCommand prints, in the same order.
+class TrackSaveForCommand {
+public:
+    explicit TrackSaveForCommand(const std::string& name);
+
+    // Writes `doc` (or finishes `begun`) to the temporary file; on failure
+    // writes the message to `err` and returns false.
+    bool write(TrackDocument& doc, std::ostream& err, EarlyTrackSave* begun = nullptr);
+    // Puts the written file in place; on failure writes the message to `err`
+    // and returns false, the target then being as it was. Only after write().
+    bool commit(std::ostream& err);
+
+private:
+    std::string name_;
+    std::string target_;
+    WrittenTrackFile written_;
+    std::vector<std::string> warnings_;
+    std::chrono::steady_clock::duration writeTook_{};
+};
+
 // The size of a file on disk, or nothing when it cannot be read.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& name);
 
@@ -43,7 +66,8 @@ void ReportSavedFile(const std::string& name, std::ostream& out);
 // `err` says so, so that work on a large track does not look stuck.
 class SlowStepNote {
 public:
-    SlowStepNote(std::ostream& err, std::string what);
+    SlowStepNote(std::ostream& err, std::string what,
+                 std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
     ~SlowStepNote();
     SlowStepNote(const SlowStepNote&) = delete;
     SlowStepNote& operator=(const SlowStepNote&) = delete;

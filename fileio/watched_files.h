@@ -15,9 +15,10 @@ namespace vk {
 template <class Char>
 class WatchedFiles {
 public:
-    // More saves than any batch runs at once (two per job at most: the track
-    // and its picture); a save beyond them is simply not watched.
-    static constexpr std::size_t kSlots = 256;
+    // More saves than any batch keeps in flight at once (384: one for each
+    // of 256 jobs, 64 being committed and 64 waiting for it); a save beyond
+    // them is simply not watched.
+    static constexpr std::size_t kSlots = 1024;
 
     // Watches `name` until forget(name). Returns false when every slot is
     // taken. Any thread; never from the handler.

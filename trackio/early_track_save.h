@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "trackio/chunk_kinds.h"
 #include "trackio/document.h"
 #include "trackio/track_error.h"
+#include "trackio/track_file.h"
 
 namespace vk {
 
@@ -41,6 +43,9 @@ public:
     // Writes the rest and replaces the file, with the result that
     // SaveTrackFile would give. Call once.
     TrackResult finish();
+    // finish() up to the commit, which is left to `written` (as
+    // WriteTrackFileUncommitted does). Call once, instead of finish().
+    TrackResult finishWriting(WrittenTrackFile& written);
 
 private:
     // The length of the file that the document's current sizes give.
@@ -50,9 +55,9 @@ private:
 
     TrackDocument& doc_;
     FileOps& ops_;
-    AtomicFileWrite file_;
-    std::size_t split_;   // the first chunk kind left for the end
-    bool early_ = false;  // whether the first part is written before finish()
+    std::unique_ptr<AtomicFileWrite> file_;  // handed on by finishWriting()
+    std::size_t split_;                      // the first chunk kind left for the end
+    bool early_ = false;                     // whether the first part is written before finish()
     std::thread writer_;
     TrackResult earlyResult_;
     // What the first part wrote: where each chunk's tag stands, and the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "fileio/atomic_file.h"
@@ -80,6 +81,13 @@ bool NamesAFolder(const std::string& name) { return !name.empty() && !PathFromUt
 // never sits in memory; the sizes are worked out first, so that a track too
 // large for its size fields fails before any file is made.
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& ops) {
+    WrittenTrackFile written;
+    if (TrackResult result = WriteTrackFileUncommitted(doc, name, written, ops); !result) return result;
+    return written.commit();
+}
+
+TrackResult WriteTrackFileUncommitted(TrackDocument& doc, const std::string& name, WrittenTrackFile& written,
+                                      FileOps& ops) {
     // "park/" would otherwise become "park/.vktrack", a hidden file in it.
     if (NamesAFolder(name)) {
         TrackError failure{TrackErrorCode::CannotWrite, "", -1, -1, "it names a folder, not a file"};
@@ -88,12 +96,22 @@ TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& 
     }
     if (TrackResult ready = PrepareTrackForSave(doc); !ready) return ready;
     const auto length = static_cast<std::uint64_t>(doc.headerSize) + 8;
-    AtomicFileWrite file(SavedTrackFileName(name), ops);
-    if (FileResult opened = file.open(); !opened) return TrackResultFrom(opened);
-    if (TrackResult appended = AppendTrackContent(file, length, [&doc](Writer& out) { WriteTrackFile(out, doc); });
+    auto file = std::make_unique<AtomicFileWrite>(SavedTrackFileName(name), ops);
+    if (FileResult opened = file->open(); !opened) return TrackResultFrom(opened);
+    if (TrackResult appended = AppendTrackContent(*file, length, [&doc](Writer& out) { WriteTrackFile(out, doc); });
         !appended)
         return appended;
-    return TrackResultFrom(file.commit());
+    written = WrittenTrackFile(std::move(file));
+    return {};
+}
+
+TrackResult WrittenTrackFile::commit() {
+    if (!file_) {
+        return {TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1, "the file was not written"}};
+    }
+    const TrackResult result = TrackResultFrom(file_->commit());
+    file_.reset();
+    return result;
 }
 
 }  // namespace vk

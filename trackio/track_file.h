@@ -2,9 +2,11 @@
 // window and the command line call; everything else in trackio/ serves them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fileio/atomic_file.h"
 #include "fileio/block_stream.h"
 #include "fileio/file_system.h"
 #include "trackio/container.h"
@@ -38,5 +40,26 @@ bool NamesAFolder(const std::string& name);
 // never lost, whatever step fails. The caller's `name` is not changed. The
 // file operations are `ops` (tests and measurements put their own in).
 TrackResult SaveTrackFile(TrackDocument& doc, const std::string& name, FileOps& ops = SystemFileOps());
+
+// A saved track written whole to its temporary file, waiting for the save's
+// last step: commit() flushes it to the disk and renames it over the target.
+// It holds no document, so the commit, which mostly waits for the disk, may
+// run on another thread while the document is put to other use. Dropped
+// before its commit, it removes the temporary file.
+class WrittenTrackFile {
+public:
+    WrittenTrackFile() = default;
+    explicit WrittenTrackFile(std::unique_ptr<AtomicFileWrite> file) : file_(std::move(file)) {}
+
+    // The last step of SaveTrackFile, with its result. Call once.
+    TrackResult commit();
+
+private:
+    std::unique_ptr<AtomicFileWrite> file_;
+};
+
+// SaveTrackFile up to the commit: on success `written` holds the file.
+TrackResult WriteTrackFileUncommitted(TrackDocument& doc, const std::string& name, WrittenTrackFile& written,
+                                      FileOps& ops = SystemFileOps());
 
 }  // namespace vk

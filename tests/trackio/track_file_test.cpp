@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fileio/atomic_file.h"
@@ -140,6 +141,32 @@ TEST_F(TrackFileTest, SaveReplacesALongerFileWithExactlyTheNewBytes) {
     TrackDocument again;
     ASSERT_TRUE(LoadTrackFile(again, target));
     EXPECT_EQ(test::SavedImage(again), Read(target));
+}
+
+// The save in two steps, as a batch makes it: the commit on another thread,
+// after the document is gone; or no commit at all.
+TEST_F(TrackFileTest, AWrittenFileIsPutInPlaceOnlyByItsCommit) {
+    const std::string target = Path("coaster.vktrack");
+    const Image old{'o', 'l', 'd'};
+    for (const bool committed : {true, false}) {
+        Write(target, old);
+        {
+            WrittenTrackFile written;
+            {
+                TrackDocument doc = test::MakeRichDocument();
+                ASSERT_TRUE(WriteTrackFileUncommitted(doc, target, written));
+            }
+            EXPECT_EQ(Read(target), old) << "nothing replaced before the commit";
+            EXPECT_EQ(Files().size(), 2U) << "the temporary file beside it";
+            if (committed) {
+                TrackResult result;
+                std::thread([&] { result = written.commit(); }).join();
+                EXPECT_TRUE(result);
+            }
+        }
+        EXPECT_EQ(Read(target), committed ? test::SavedImage(test::MakeRichDocument()) : old);
+        EXPECT_EQ(Files(), std::vector<std::string>{"coaster.vktrack"}) << "no temporary file is left";
+    }
 }
 
 // Windows has no permission bits to give.
