@@ -33,4 +33,15 @@ unsigned CommitThreads(unsigned jobs) {
     return std::min(kMost, std::max(1U, jobs) * kPerJob);
 }
 
+void CommitPace::add(double seconds) {
+    const std::lock_guard lock(mutex_);
+    average_ = measured_ ? 0.8 * average_ + 0.2 * seconds : seconds;
+    measured_ = true;
+}
+
+bool CommitPace::handOn() const {
+    const std::lock_guard lock(mutex_);
+    return average_ >= kWorthHandingOn;
+}
+
 }  // namespace vk

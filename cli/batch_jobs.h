@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,5 +26,23 @@ unsigned JobsThatFit(unsigned requested, const std::vector<std::uint64_t>& sizes
 // several per job, since a disk finishes flushes sooner when it has several
 // at once (measured in docs/performance.md).
 unsigned CommitThreads(unsigned jobs);
+
+// Whether a job hands its next commit to a commit thread or makes it itself.
+// Handing on costs two wake-ups of threads, which pays for a commit that
+// waits for a disk (a millisecond and more) but not for one in a folder in
+// memory (tens of microseconds), where it made the batch a tenth slower. The
+// measure is an average that follows the recent commits. Any thread.
+class CommitPace {
+public:
+    static constexpr double kWorthHandingOn = 0.0005;  // seconds
+
+    void add(double seconds);
+    [[nodiscard]] bool handOn() const;
+
+private:
+    mutable std::mutex mutex_;
+    bool measured_ = false;
+    double average_ = 0;
+};
 
 }  // namespace vk

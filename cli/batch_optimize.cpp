@@ -1,7 +1,7 @@
 // The batch: a pool of jobs that take the tracks largest first, each track
 // through the same steps as a single RunOptimize, and the summary at the end.
-// A job hands each written track's commit, which mostly waits for the disk,
-// to a commit thread and goes on with its next track meanwhile.
+// When commits wait for the disk, a job hands each written track's commit to
+// a commit thread and goes on with its next track meanwhile.
 // An interruption is caught (InterruptionCatch): no track is started after
 // it, and the file steps of those in flight fail, removing their files.
 #include "cli/batch_optimize.h"
@@ -110,7 +110,7 @@ public:
 
     // `jobs` threads load, optimize and write one track at a time each, and
     // hand its commit (the flush to the disk and the rename) to one of
-    // `commits` threads that wait for the disk meanwhile.
+    // `commits` threads when commits wait for the disk (CommitPace).
     BatchSummary run(unsigned jobs, unsigned commits) {
         const InterruptionCatch interruptions;
         start_ = Clock::now();
@@ -182,7 +182,12 @@ private:
         try {
             std::variant<int, OptimizeEnding> started = StartOptimize(single, out, err, separator_, &outcome);
             if (OptimizeEnding* ending = std::get_if<OptimizeEnding>(&started)) {
-                handOn(PendingTrack{index, std::move(*ending), out.str(), err.str(), outcome, start});
+                PendingTrack written{index, std::move(*ending), out.str(), err.str(), outcome, start};
+                if (commitPace_.handOn()) {
+                    handOn(std::move(written));
+                } else {
+                    commit(written);
+                }
                 return;
             }
             code = std::get<int>(started);
@@ -216,18 +221,24 @@ private:
                 pending_.pop_front();
                 pendingChanged_.notify_all();
             }
-            std::ostringstream out(track->out, std::ios::ate);
-            std::ostringstream err(track->err, std::ios::ate);
-            int code = kExitTrackFailure;
-            try {
-                code = track->ending.finish(out, err);
-            } catch (const std::bad_alloc&) {
-                err << "strutwise: out of memory\n";
-            } catch (const std::exception& e) {
-                err << "strutwise: " << e.what() << '\n';
-            }
-            record(track->index, code, track->outcome, out.str(), err.str(), track->start);
+            commit(*track);
         }
+    }
+
+    void commit(PendingTrack& track) {
+        std::ostringstream out(track.out, std::ios::ate);
+        std::ostringstream err(track.err, std::ios::ate);
+        int code = kExitTrackFailure;
+        const Clock::time_point start = Clock::now();
+        try {
+            code = track.ending.finish(out, err);
+        } catch (const std::bad_alloc&) {
+            err << "strutwise: out of memory\n";
+        } catch (const std::exception& e) {
+            err << "strutwise: " << e.what() << '\n';
+        }
+        commitPace_.add(SecondsSince(start));
+        record(track.index, code, track.outcome, out.str(), err.str(), track.start);
     }
 
     // The track's result, its output printed whole, and the progress.
@@ -277,6 +288,7 @@ private:
     std::size_t pendingLimit_ = 1;
     std::condition_variable pendingChanged_;
     unsigned jobsLeft_ = 0;  // jobs still handing out tracks
+    CommitPace commitPace_;
 };
 
 }  // namespace

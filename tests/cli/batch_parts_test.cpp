@@ -39,6 +39,28 @@ TEST(BatchJobs, LowerTheJobsOnlyWhenTheLargestTracksWouldNotFitTogether) {
     EXPECT_GT(TrackMemoryNeed(100 * kMB), 200 * kMB) << "above the measured peak of 2.3x for 10 MB";
 }
 
+// Commits in a folder in memory take tens of microseconds, those that wait
+// for a disk milliseconds; the pace follows the recent ones.
+TEST(CommitPace, HandsOnOnlyWhileCommitsWaitForTheDisk) {
+    struct Case {
+        std::vector<double> seconds;
+        bool handOn;
+    };
+    const std::vector<Case> cases{
+        {{}, false},                                      // nothing known: the job commits itself
+        {{0.00003, 0.00004, 0.00002}, false},             // a folder in memory
+        {{0.004}, true},                                  // one commit on a disk is enough to tell
+        {{0.00003, 0.00003, 0.003, 0.004, 0.005}, true},  // the disk got slow
+        {{0.004, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003, 0.00003},
+         false},  // and fast again
+    };
+    for (const Case& c : cases) {
+        CommitPace pace;
+        for (const double s : c.seconds) pace.add(s);
+        EXPECT_EQ(pace.handOn(), c.handOn) << c.seconds.size() << " commits";
+    }
+}
+
 TEST(BatchProgress, SaysTracksBytesFailuresAndTime) {
     EXPECT_EQ(ProgressLine({12, 400, 3'400'000, 812'000'000, 1, 7.2}, ","),
               "12/400 tracks, 3.4/812.0 MB, 1 failed, 0:07 elapsed, about 28:32 left");
