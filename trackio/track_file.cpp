@@ -109,7 +109,7 @@ TrackResult WrittenTrackFile::commit() {
     if (!file_) {
         return {TrackError{TrackErrorCode::InconsistentDocument, "", -1, -1, "the file was not written"}};
     }
-    const TrackResult result = TrackResultFrom(file_->commit());
+    TrackResult result = TrackResultFrom(file_->commit());
     file_.reset();
     return result;
 }
