@@ -11,10 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <filesystem>
 #include <mutex>
-#include <new>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -27,6 +25,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_summary.h"
 #include "cli/batch_system.h"
+#include "cli/contained_run.h"
 #include "cli/exit_codes.h"
 #include "cli/optimize_command.h"
 #include "cli/track_steps.h"
@@ -176,27 +175,22 @@ private:
         std::ostringstream out;
         std::ostringstream err;
         OptimizeOutcome outcome;
-        // As RunChosen does for a single track: a failure of one never
-        // reaches the others.
-        int code = kExitTrackFailure;
-        try {
+        // As for a single track: a failure of one never reaches the others.
+        bool passedOn = false;  // to its commit, which records it
+        const int code = RunContained(err, [&] {
             std::variant<int, OptimizeEnding> started = StartOptimize(single, out, err, separator_, &outcome);
-            if (OptimizeEnding* ending = std::get_if<OptimizeEnding>(&started)) {
-                PendingTrack written{index, std::move(*ending), out.str(), err.str(), outcome, start};
-                if (commitPace_.handOn()) {
-                    handOn(std::move(written));
-                } else {
-                    commit(written);
-                }
-                return;
+            OptimizeEnding* ending = std::get_if<OptimizeEnding>(&started);
+            if (ending == nullptr) return std::get<int>(started);
+            PendingTrack written{index, std::move(*ending), out.str(), err.str(), outcome, start};
+            if (commitPace_.handOn()) {
+                handOn(std::move(written));
+            } else {
+                commit(written);
             }
-            code = std::get<int>(started);
-        } catch (const std::bad_alloc&) {
-            err << "strutwise: out of memory\n";
-        } catch (const std::exception& e) {
-            err << "strutwise: " << e.what() << '\n';
-        }
-        record(index, code, outcome, out.str(), err.str(), start);
+            passedOn = true;
+            return kExitSuccess;
+        });
+        if (!passedOn) record(index, code, outcome, out.str(), err.str(), start);
     }
 
     // Waits while as many tracks as there are commit threads wait already:
@@ -228,15 +222,8 @@ private:
     void commit(PendingTrack& track) {
         std::ostringstream out(track.out, std::ios::ate);
         std::ostringstream err(track.err, std::ios::ate);
-        int code = kExitTrackFailure;
         const Clock::time_point start = Clock::now();
-        try {
-            code = track.ending.finish(out, err);
-        } catch (const std::bad_alloc&) {
-            err << "strutwise: out of memory\n";
-        } catch (const std::exception& e) {
-            err << "strutwise: " << e.what() << '\n';
-        }
+        const int code = RunContained(err, [&] { return track.ending.finish(out, err); });
         commitPace_.add(SecondsSince(start));
         record(track.index, code, track.outcome, out.str(), err.str(), track.start);
     }

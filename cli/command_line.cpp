@@ -8,12 +8,10 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +21,7 @@
 #include "cli/batch_inputs.h"
 #include "cli/batch_optimize.h"
 #include "cli/batch_system.h"
+#include "cli/contained_run.h"
 #include "cli/exit_codes.h"
 #include "cli/generate_command.h"
 #include "cli/info_command.h"
@@ -298,17 +297,12 @@ std::optional<std::string> CommandWordProblem(int argc, const char* const* argv,
 // a command that runs out of memory or meets a failure of the standard
 // library ends with exit code 1 and a line on `err`.
 int RunChosen(const std::vector<Command>& commands, std::ostream& out, std::ostream& err) {
-    try {
+    return RunContained(err, [&] {
         for (const Command& command : commands) {
             if (command.parsed->parsed()) return command.run(out, err);
         }
         return kExitUsage;  // unreachable: the parser requires one command
-    } catch (const std::bad_alloc&) {
-        err << "strutwise: out of memory\n";
-    } catch (const std::exception& e) {
-        err << "strutwise: " << e.what() << '\n';
-    }
-    return kExitTrackFailure;
+    });
 }
 
 }  // namespace
